@@ -1,0 +1,56 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeBuilder.h"
+
+namespace sf {
+
+SF_DEFINE_COMPONENT(Component)
+SF_DEFINE_COMPONENT(Behaviour)
+
+void Behaviour::describe(TypeBuilder<Behaviour>& t) {
+  t.property<bool>("enabled", &Behaviour::enabled, &Behaviour::setEnabled);
+  t.markBehaviour();
+}
+
+Component::~Component() = default;
+
+Scene& Component::scene() const { return object_->scene(); }
+Runtime& Component::runtime() const { return object_->scene().runtime(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->scene().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
+
+SequenceHandle Component::startNamed(Sequence seq, std::string_view name) {
+  return scene().sequences().start(std::move(seq), this, name);
+}
+
+void Component::stopSequence(SequenceHandle handle) { scene().sequences().stop(handle); }
+
+namespace {
+Sequence callLater(Component& self, std::string op, double seconds) {
+  co_await waitSeconds(seconds);
+  self.runtime().callOperation(self, op, std::nullopt);
+}
+}  // namespace
+
+void Component::invokeAfter(std::string_view op, double seconds) {
+  startNamed(callLater(*this, std::string(op), seconds), "invoke");
+}
+
+std::string_view Component::sequenceName(SequenceMember member) const {
+  const SequenceInfo* info = type().findSequence(member);
+  return info ? std::string_view(info->name) : std::string_view("sequence");
+}
+
+void Component::log(std::string_view text) const { runtime().log().info(text, object_->path()); }
+void Component::logWarning(std::string_view text) const { runtime().log().warning(text, object_->path()); }
+void Component::logError(std::string_view text) const { runtime().log().error(text, object_->path()); }
+
+}  // namespace sf

@@ -1,0 +1,132 @@
+#pragma once
+// Components and their lifecycle, fixed here in one place.
+//
+// A component belongs to one scene object. Engine-driven steps are virtual functions; a
+// class that overrides one replaces its base's handler (call the base explicitly to
+// chain). Order of the lifecycle:
+//   onWake      once, when the object first becomes active (at load for shown objects,
+//               at spawn for active copies), before any start of the scene;
+//   onEnable    each time the component becomes active and enabled;
+//   onStart     once, in the first frame in which the component is active and enabled,
+//               before that frame's per-frame steps;
+//   onPhysicsStep, onUpdate, onAfterUpdate: per physics step, per frame, after the
+//               frame's updates; only for started, active, enabled components;
+//   onTrigger*, onCollision*: physical contacts, delivered after each physics step;
+//   onDisable   when it stops being active and enabled (hidden, disabled, destroyed);
+//   onDestroy   once, when the component or its object is destroyed (end of frame).
+// Hiding the object ends every timed sequence the component runs; disabling it does not.
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/HandleRegistry.h"
+#include "platform/core/Sequence.h"
+
+namespace sf {
+
+class GameObject;
+class Scene;
+class Runtime;
+class TypeInfo;
+class Collider;
+struct Collision;
+template <class T> class TypeBuilder;
+
+class Component : public Referenceable {
+ public:
+  using Base = Component;
+  static const TypeInfo& staticType();
+  virtual const TypeInfo& type() const { return staticType(); }
+  static constexpr const char* kTypeName = "Component";
+  ~Component() override;
+
+  GameObject& gameObject() const { return *object_; }
+  Scene& scene() const;
+  Runtime& runtime() const;
+
+  /// Behaviours have an enabled flag; for plain components it is always true.
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  /// The object is active in the hierarchy and the component is enabled.
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+  /// Destruction has been requested (it takes effect at the end of the frame).
+  bool destroying() const { return destroying_; }
+
+  // Engine-driven steps.
+  virtual void onWake() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onUpdate() {}
+  virtual void onPhysicsStep() {}
+  virtual void onAfterUpdate() {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onCollisionExit(const Collision&) {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  /// Called at once when destruction is requested, before the end of the frame; the
+  /// physics layer uses it to take a body or collider out of the world immediately.
+  virtual void onDestroyRequested() {}
+
+  // Timed sequences owned by this component.
+  /// Starts a sequence described by this component's type, e.g.
+  /// `startSequence(&vThirdPersonController::Youwon)`.
+  template <class T>
+  SequenceHandle startSequence(Sequence (T::*member)()) {
+    return startNamed((static_cast<T*>(this)->*member)(), sequenceName(static_cast<SequenceMember>(member)));
+  }
+  /// Starts a sequence under a name that outlives it (a literal).
+  SequenceHandle startNamed(Sequence seq, std::string_view name);
+  void stopSequence(SequenceHandle handle);
+  /// Calls the operation `op` by name after `seconds` of scaled time (ends with the component).
+  void invokeAfter(std::string_view op, double seconds);
+
+  // Conveniences that read like the game's rules.
+  void log(std::string_view text) const;
+  void logWarning(std::string_view text) const;
+  void logError(std::string_view text) const;
+  template <class T> T* getComponent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  using SequenceMember = Sequence (Component::*)();
+  std::string_view sequenceName(SequenceMember member) const;
+
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool woken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+  bool startQueued_ = false;
+  bool destroying_ = false;
+  bool destroyed_ = false;
+};
+
+/// A component with an authored enabled flag.
+class Behaviour : public Component {
+ public:
+  using Base = Component;
+  static const TypeInfo& staticType();
+  const TypeInfo& type() const override { return staticType(); }
+  static constexpr const char* kTypeName = "Behaviour";
+  static void describe(TypeBuilder<Behaviour>& t);
+
+ protected:
+  Behaviour() = default;
+};
+
+}  // namespace sf
+
+#include "platform/core/GameObject.h"
+
+template <class T>
+T* sf::Component::getComponent() const {
+  return object_->getComponent<T>();
+}

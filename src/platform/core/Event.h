@@ -1,0 +1,34 @@
+#pragma once
+// An event authored in scene data: a list of listeners, each calling an operation by name
+// on a target object. Invoking it runs every listener; one whose target, component or
+// operation is missing is logged as an error and the others still run.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace sf {
+
+class Runtime;
+class TypeInfo;
+
+struct Listener {
+  Ref<GameObject> target;
+  const TypeInfo* component = nullptr;  // null: the first component that has `call`
+  std::string call;
+  std::optional<std::string> arg;
+};
+
+class Event {
+ public:
+  std::vector<Listener> listeners;
+
+  void add(GameObject* target, std::string call, std::optional<std::string> arg = {},
+           const TypeInfo* component = nullptr);
+  /// Runs the listeners in order. `where` names the event's owner in error lines.
+  void invoke(Runtime& runtime, std::string_view where) const;
+};
+
+}  // namespace sf

@@ -1,0 +1,440 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/TypeInfo.h"
+
+namespace sf {
+
+Scene::Scene(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)), sequences_(*this) {}
+
+Scene::~Scene() {
+  // Unloading: every component hears onDisable and onDestroy, then everything goes.
+  tearingDown_ = true;
+  sequences_.stopAll();
+  for (GameObject* root : std::vector<GameObject*>(roots_)) setActiveRecursive(*root, false);
+  for (Component* c : allComponents_) {
+    if (!c || c->destroyed_) continue;
+    c->destroyed_ = true;
+    runtime_.guard(c, [c] { c->onDestroy(); });
+  }
+  sequences_.stopAll();
+  systems_.clear();
+  objects_.clear();       // components die with their objects
+  systemsBySlot_.clear();  // systems last: components may have talked to them on the way out
+}
+
+GameObject& Scene::make(std::string name, GameObject* parent, bool isTemplate) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), isTemplate));
+  GameObject& o = *owned;
+  objects_.push_back(std::move(owned));
+  o.parent_ = parent;
+  if (parent) parent->children_.push_back(&o);
+  else (isTemplate ? templates_ : roots_).push_back(&o);
+  if (!isTemplate) indexObject(o);
+  return o;
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  GameObject& o = make(std::move(name), parent, parent && parent->template_);
+  refreshActive(o);
+  return o;
+}
+
+GameObject& Scene::createTemplate(std::string name, GameObject* parent) { return make(std::move(name), parent, true); }
+
+GameObject* Scene::findTemplate(std::string_view name) const {
+  for (GameObject* t : templates_)
+    if (t->name_ == name) return t;
+  return nullptr;
+}
+
+void Scene::begin() {
+  if (begun_) return;
+  begun_ = true;
+  for (size_t i = 0; i < roots_.size(); ++i) refreshActive(*roots_[i]);
+}
+
+// ---- activation -------------------------------------------------------------------
+
+void Scene::refreshActive(GameObject& o) {
+  if (o.template_ || tearingDown_) return;
+  bool parentActive = o.parent_ ? o.parent_->active_ : begun_;
+  setActiveRecursive(o, parentActive && o.shown_);
+}
+
+void Scene::setActiveRecursive(GameObject& o, bool active) {
+  if (o.template_ || o.active_ == active) return;
+  o.active_ = active;
+  if (RuntimeObserver* obs = runtime_.observer(); obs && begun_ && !tearingDown_) obs->activeChanged(o, active);
+  // Index loops: handlers may add components or children while we walk.
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (active) {
+      wakeAndEnable(c);
+    } else {
+      disableComponent(c);
+      sequences_.stopAllOf(&c);
+    }
+    if (o.active_ != active) return;  // a handler flipped the object again; that call finished the job
+  }
+  for (size_t i = 0; i < o.children_.size(); ++i) {
+    GameObject& child = *o.children_[i];
+    setActiveRecursive(child, active && child.shown_);
+  }
+}
+
+void Scene::wakeAndEnable(Component& c) {
+  if (c.destroyed_) return;
+  GameObject& o = *c.object_;
+  if (!c.woken_) {
+    c.woken_ = true;
+    runtime_.guard(&c, [&c] { c.onWake(); });
+  }
+  if (c.enabled_ && !c.enableCalled_ && o.active_) {
+    c.enableCalled_ = true;
+    runtime_.guard(&c, [&c] { c.onEnable(); });
+  }
+  if (c.enabled_ && o.active_) queueStart(c);
+}
+
+void Scene::disableComponent(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  runtime_.guard(&c, [&c] { c.onDisable(); });
+}
+
+void Scene::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStarts_.push_back(&c);
+}
+
+void Scene::componentEnabledChanged(Component& c) {
+  if (!c.object_->active_ || c.destroyed_) return;
+  if (c.enabled_) wakeAndEnable(c);
+  else disableComponent(c);
+}
+
+void Scene::registerComponent(Component& c) {
+  unsigned steps = c.type().steps;
+  if (steps & kStepUpdate) updates_.push_back(&c);
+  if (steps & kStepPhysics) physicsSteps_.push_back(&c);
+  if (steps & kStepAfterUpdate) afterUpdates_.push_back(&c);
+  allComponents_.push_back(&c);
+  if (c.object_->active_) wakeAndEnable(c);
+}
+
+// ---- indexes ----------------------------------------------------------------------
+
+void Scene::indexObject(GameObject& o) {
+  byTag_[o.tag_].push_back(&o);
+  byName_[o.name_].push_back(&o);
+}
+
+void Scene::unindexObject(GameObject& o) {
+  if (o.template_) return;
+  if (auto it = byTag_.find(o.tag_); it != byTag_.end()) std::erase(it->second, &o);
+  if (auto it = byName_.find(o.name_); it != byName_.end()) std::erase(it->second, &o);
+}
+
+void Scene::reindexName(GameObject& o, const std::string& oldName) {
+  if (o.template_) return;
+  if (auto it = byName_.find(oldName); it != byName_.end()) std::erase(it->second, &o);
+  byName_[o.name_].push_back(&o);
+}
+
+void Scene::reindexTag(GameObject& o, const std::string& oldTag) {
+  if (o.template_) return;
+  if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &o);
+  byTag_[o.tag_].push_back(&o);
+}
+
+GameObject* Scene::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (o->active_) return o;
+  return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (o->active_) return o;
+  return nullptr;
+}
+
+int Scene::countActiveWithTag(std::string_view tag) const {
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return 0;
+  int n = 0;
+  for (const GameObject* o : it->second) n += o->active_ ? 1 : 0;
+  return n;
+}
+
+void Scene::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return;
+  for (GameObject* o : it->second)
+    if (o->active_) out.push_back(o);
+}
+
+int Scene::countActiveNamed(std::string_view name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return 0;
+  int n = 0;
+  for (const GameObject* o : it->second) n += o->active_ ? 1 : 0;
+  return n;
+}
+
+GameObject* Scene::findPath(std::string_view path, int* matches) const {
+  // Breadth over one level at a time; every object matching the whole path counts.
+  std::vector<GameObject*> level(roots_.begin(), roots_.end());
+  std::vector<GameObject*> next;
+  size_t start = 0;
+  while (true) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    next.clear();
+    for (GameObject* o : level)
+      if (o->name_ == part) next.push_back(o);
+    if (slash == std::string_view::npos || next.empty()) break;
+    level.clear();
+    for (GameObject* o : next) level.insert(level.end(), o->children_.begin(), o->children_.end());
+    start = slash + 1;
+  }
+  if (matches) *matches = static_cast<int>(next.size());
+  return next.empty() ? nullptr : next.front();
+}
+
+// ---- spawning ---------------------------------------------------------------------
+
+namespace {
+
+SlotId remapId(SlotId id, const std::vector<std::pair<SlotId, SlotId>>& map) {
+  for (const auto& [from, to] : map)
+    if (from == id) return to;
+  return id;
+}
+
+void remapValue(FieldValue& v, const std::vector<std::pair<SlotId, SlotId>>& map) {
+  if (auto* id = std::get_if<SlotId>(&v.v)) *id = remapId(*id, map);
+  else if (auto* list = std::get_if<FieldList>(&v.v))
+    for (auto& e : *list) remapValue(e, map);
+  else if (auto* ev = std::get_if<EventValue>(&v.v))
+    for (auto& l : *ev) l.target = remapId(l.target, map);
+  else if (auto* m = std::get_if<ObjectMapValue>(&v.v))
+    for (auto& [k, id2] : *m) id2 = remapId(id2, map);
+}
+
+}  // namespace
+
+GameObject& Scene::copyHierarchy(const GameObject& source, GameObject* parent,
+                                 std::vector<std::pair<SlotId, SlotId>>& map) {
+  GameObject& o = make(source.name_, parent, false);
+  map.emplace_back(source.slotId(), o.slotId());
+  o.tag_ = source.tag_;
+  reindexTag(o, "Untagged");
+  o.layer_ = source.layer_;
+  o.shown_ = source.shown_;
+  o.localPosition_ = source.localPosition_;
+  o.localRotation_ = source.localRotation_;
+  o.localScale_ = source.localScale_;
+  for (const auto& c : source.components_) {
+    std::unique_ptr<Component> copy = c->type().create();
+    if (!copy) continue;
+    map.emplace_back(c->slotId(), copy->slotId());
+    copy->object_ = &o;
+    copy->type().labelReferences(*copy);
+    o.components_.push_back(std::move(copy));
+  }
+  for (const GameObject* child : source.children_) copyHierarchy(*child, &o, map);
+  return o;
+}
+
+GameObject& Scene::spawn(const GameObject& source) { return spawn(source, source.position(), source.rotation()); }
+
+GameObject& Scene::spawn(const GameObject& source, const Vec3& position, const Quat& rotation) {
+  std::vector<std::pair<SlotId, SlotId>> map;
+  GameObject& root = copyHierarchy(source, nullptr, map);
+  // Second pass: copy field values, pointing references inside the copied hierarchy at
+  // the copies.
+  for (const auto& [from, to] : map) {
+    auto* src = dynamic_cast<Component*>(HandleRegistry::resolve(from));
+    auto* dst = dynamic_cast<Component*>(HandleRegistry::resolve(to));
+    if (!src || !dst) continue;
+    for (const FieldInfo* f : src->type().allFields()) {
+      if (f->classWide) continue;
+      FieldValue v = f->get(*src);
+      remapValue(v, map);
+      f->set(*dst, v);
+    }
+  }
+  root.setName(root.name_ + "(Clone)");
+  root.localPosition_ = position;
+  root.localRotation_ = glm::normalize(rotation);
+  root.localScale_ = source.lossyScale();
+  // Register components (lists, wake) only now that fields are in place.
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_) {
+      unsigned steps = c->type().steps;
+      if (steps & kStepUpdate) updates_.push_back(c.get());
+      if (steps & kStepPhysics) physicsSteps_.push_back(c.get());
+      if (steps & kStepAfterUpdate) afterUpdates_.push_back(c.get());
+      allComponents_.push_back(c.get());
+    }
+    for (GameObject* ch : o->children_) stack.push_back(ch);
+  }
+  refreshActive(root);
+  return root;
+}
+
+// ---- destruction ------------------------------------------------------------------
+
+namespace {
+Sequence destroyLater(Scene& scene, SlotId id, double delay) {
+  co_await waitSeconds(delay);
+  if (auto* o = static_cast<GameObject*>(HandleRegistry::resolve(id))) scene.destroy(*o);
+}
+}  // namespace
+
+void Scene::markDestroying(GameObject& o) {
+  o.destroying_ = true;
+  for (auto& c : o.components_) {
+    if (c->destroying_) continue;
+    c->destroying_ = true;
+    runtime_.guard(c.get(), [&c] { c->onDestroyRequested(); });
+  }
+  for (GameObject* ch : o.children_) markDestroying(*ch);
+}
+
+void Scene::destroy(GameObject& object, double delay) {
+  if (delay > 0.0) {
+    sequences_.start(destroyLater(*this, object.slotId(), delay), nullptr, "destroy");
+    return;
+  }
+  if (object.destroying_) return;
+  markDestroying(object);
+  destroyQueue_.push_back(object.slotId());
+}
+
+void Scene::destroy(Component& component) {
+  if (component.destroying_) return;
+  component.destroying_ = true;
+  runtime_.guard(&component, [&component] { component.onDestroyRequested(); });
+  destroyQueue_.push_back(component.slotId());
+}
+
+void Scene::forgetComponent(Component& c) {
+  sequences_.stopAllOf(&c);
+  auto drop = [&c](std::vector<Component*>& list) {
+    for (auto& p : list)
+      if (p == &c) p = nullptr;
+  };
+  if (c.type().steps & kStepUpdate) drop(updates_);
+  if (c.type().steps & kStepPhysics) drop(physicsSteps_);
+  if (c.type().steps & kStepAfterUpdate) drop(afterUpdates_);
+  drop(allComponents_);
+  if (c.startQueued_) drop(pendingStarts_);
+  listsDirty_ = true;
+}
+
+void Scene::destroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  disableComponent(c);
+  c.destroyed_ = true;
+  runtime_.guard(&c, [&c] { c.onDestroy(); });
+  forgetComponent(c);
+}
+
+void Scene::destroyObjectNow(GameObject& o) {
+  setActiveRecursive(o, false);
+  // Children first, so a parent outlives the components below it.
+  while (!o.children_.empty()) destroyObjectNow(*o.children_.back());
+  for (auto& c : o.components_) destroyComponentNow(*c);
+  unindexObject(o);
+  auto& siblings = o.parent_ ? o.parent_->children_ : (o.template_ ? templates_ : roots_);
+  std::erase(siblings, &o);
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&o](const auto& p) { return p.get() == &o; });
+  if (it != objects_.end()) {
+    std::swap(*it, objects_.back());
+    objects_.pop_back();
+  }
+}
+
+void Scene::flushDestroyed() {
+  for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+    Referenceable* r = HandleRegistry::resolve(destroyQueue_[i]);
+    if (auto* o = dynamic_cast<GameObject*>(r)) {
+      destroyObjectNow(*o);
+    } else if (auto* c = dynamic_cast<Component*>(r)) {
+      GameObject& owner = c->gameObject();
+      destroyComponentNow(*c);
+      auto& comps = owner.components_;
+      auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
+      if (it != comps.end()) comps.erase(it);
+    }
+  }
+  destroyQueue_.clear();
+  if (listsDirty_) {
+    auto compact = [](std::vector<Component*>& list) { std::erase(list, nullptr); };
+    compact(updates_);
+    compact(physicsSteps_);
+    compact(afterUpdates_);
+    compact(allComponents_);
+    compact(pendingStarts_);
+    listsDirty_ = false;
+  }
+}
+
+// ---- frame phases -----------------------------------------------------------------
+
+void Scene::runStarts() {
+  for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Component* c = pendingStarts_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;  // requeued when enabled again
+    c->started_ = true;
+    runtime_.guard(c, [c] { c->onStart(); });
+  }
+  pendingStarts_.clear();
+}
+
+void Scene::runPhysicsStep(double dt) {
+  for (size_t i = 0; i < physicsSteps_.size(); ++i) {
+    Component* c = physicsSteps_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) runtime_.guard(c, [c] { c->onPhysicsStep(); });
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsAnimate(dt);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsSimulate(dt);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsContacts();
+}
+
+void Scene::runUpdate() {
+  for (size_t i = 0; i < updates_.size(); ++i) {
+    Component* c = updates_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) runtime_.guard(c, [c] { c->onUpdate(); });
+  }
+}
+
+void Scene::runFrameSystems(double dt) {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAgents(dt);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAnimate(dt);
+}
+
+void Scene::runAfterUpdate() {
+  for (size_t i = 0; i < afterUpdates_.size(); ++i) {
+    Component* c = afterUpdates_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) runtime_.guard(c, [c] { c->onAfterUpdate(); });
+  }
+}
+
+}  // namespace sf

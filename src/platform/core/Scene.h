@@ -1,0 +1,157 @@
+#pragma once
+// A running scene: its objects and templates, the tag and name indexes, the per-step
+// component lists, the timed sequences and the platform systems. The frame loop
+// (Runtime) calls its phase functions in order.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/SequenceScheduler.h"
+#include "platform/core/StringHash.h"
+
+namespace sf {
+
+class Runtime;
+class Component;
+
+class Scene {
+ public:
+  Scene(Runtime& runtime, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  Runtime& runtime() const { return runtime_; }
+
+  // Building. Objects made before `begin` wake when the scene begins; objects made
+  // later wake as soon as they are active and carry components.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  /// An object that is not placed: the source of spawned copies. Never active.
+  GameObject& createTemplate(std::string name, GameObject* parent = nullptr);
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  const std::vector<GameObject*>& templates() const { return templates_; }
+  GameObject* findTemplate(std::string_view name) const;
+  /// Wakes and enables every shown object. Called once, when the scene starts running.
+  void begin();
+  bool begun() const { return begun_; }
+
+  // Play.
+  /// A deep copy of `source` (a template or a scene object) named "<name>(Clone)", at the
+  /// source's own world placement unless one is given. Active copies wake at once.
+  GameObject& spawn(const GameObject& source);
+  GameObject& spawn(const GameObject& source, const Vec3& position, const Quat& rotation);
+  /// Destroys the object and its children at the end of the frame (after `delay`
+  /// seconds of scaled time when positive).
+  void destroy(GameObject& object, double delay = 0.0);
+  void destroy(Component& component);
+
+  /// The first active object with this name, through the name index.
+  GameObject* find(std::string_view name) const;
+  /// The first active object with this tag, through the tag index.
+  GameObject* findWithTag(std::string_view tag) const;
+  /// Number of active objects carrying `tag`; costs the number of objects with that tag.
+  int countActiveWithTag(std::string_view tag) const;
+  void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  /// Number of active objects carrying this name.
+  int countActiveNamed(std::string_view name) const;
+  /// The object at a path of names from the scene root ("Canvas/YouWon"), active or not.
+  /// `matches` receives how many objects the path names (0, 1 or more: ambiguous).
+  GameObject* findPath(std::string_view path, int* matches = nullptr) const;
+  /// The first active, enabled component of type T in creation order.
+  template <class T> T* findActiveComponent() const;
+
+  SequenceScheduler& sequences() { return sequences_; }
+
+  /// The scene's system of type S, made on first use.
+  template <class S> S& system();
+  template <class S> S* findSystem() const;
+
+  // Frame phases, in the order Runtime calls them.
+  void runStarts();
+  void runPhysicsStep(double dt);
+  void runUpdate();
+  void runSequences() { sequences_.resumeDue(); }
+  void runFrameSystems(double dt);
+  void runAfterUpdate();
+  void runEndOfFrame() { sequences_.resumeEndOfFrame(); }
+  void flushDestroyed();
+
+  /// Total number of objects (placed and templates), for tests and benchmarks.
+  size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  GameObject& make(std::string name, GameObject* parent, bool isTemplate);
+  void refreshActive(GameObject& object);
+  void setActiveRecursive(GameObject& object, bool active);
+  void wakeAndEnable(Component& c);
+  void disableComponent(Component& c);
+  void queueStart(Component& c);
+  void registerComponent(Component& c);
+  void componentEnabledChanged(Component& c);
+  void indexObject(GameObject& o);
+  void unindexObject(GameObject& o);
+  void reindexName(GameObject& o, const std::string& oldName);
+  void reindexTag(GameObject& o, const std::string& oldTag);
+  void destroyObjectNow(GameObject& o);
+  void destroyComponentNow(Component& c);
+  void forgetComponent(Component& c);
+  void markDestroying(GameObject& o);
+  GameObject& copyHierarchy(const GameObject& source, GameObject* parent,
+                            std::vector<std::pair<SlotId, SlotId>>& map);
+
+  using Index = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+
+  Runtime& runtime_;
+  std::string name_;
+  bool begun_ = false;
+  bool tearingDown_ = false;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owner; order is not meaningful
+  std::vector<GameObject*> roots_;
+  std::vector<GameObject*> templates_;
+  Index byTag_;
+  Index byName_;
+  std::vector<Component*> updates_, physicsSteps_, afterUpdates_, allComponents_;
+  std::vector<Component*> pendingStarts_;
+  bool listsDirty_ = false;
+  std::vector<SlotId> destroyQueue_;
+  SequenceScheduler sequences_;
+  std::vector<std::unique_ptr<SceneSystem>> systemsBySlot_;
+  std::vector<SceneSystem*> systems_;
+};
+
+template <class T>
+T* Scene::findActiveComponent() const {
+  for (Component* c : allComponents_)
+    if (c && c->isActiveAndEnabled())
+      if (auto* p = dynamic_cast<T*>(c)) return p;
+  return nullptr;
+}
+
+template <class S>
+S& Scene::system() {
+  unsigned slot = TypeSlot::of<S>();
+  if (systemsBySlot_.size() <= slot) systemsBySlot_.resize(slot + 1);
+  if (!systemsBySlot_[slot]) {
+    systemsBySlot_[slot] = std::make_unique<S>(*this);
+    systems_.push_back(systemsBySlot_[slot].get());
+  }
+  return static_cast<S&>(*systemsBySlot_[slot]);
+}
+
+template <class S>
+S* Scene::findSystem() const {
+  unsigned slot = TypeSlot::of<S>();
+  return slot < systemsBySlot_.size() ? static_cast<S*>(systemsBySlot_[slot].get()) : nullptr;
+}
+
+}  // namespace sf

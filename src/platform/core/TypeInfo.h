@@ -1,0 +1,106 @@
+#pragma once
+// Reflection: each component class describes itself once (see TypeBuilder.h). The
+// description drives scene loading and validation, button and animation-event bindings,
+// template copies, `streetfall types` and traces.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/FieldValue.h"
+#include "platform/core/Ref.h"
+
+namespace sf {
+
+class Component;
+class Sequence;
+
+enum class FieldKind {
+  Bool, Int, Float, Text, Vec2, Vec3, Rotation, Choice, LayerMask,
+  Object, Component, Template, Asset, Event, List, ObjectMap
+};
+
+const char* toString(FieldKind kind);
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  bool authored = true;   // false: state the code sets (still readable and settable by name)
+  bool classWide = false;  // a static field shared by every instance
+  /// Component fields: the referenced type (a function, so that a type may refer to itself).
+  const TypeInfo& (*componentTypeOf)() = nullptr;
+  std::string assetKind;                    // Asset fields: "clip", "audio", "animator", ...
+  std::vector<std::string> choices;         // Choice fields, in value order
+  std::shared_ptr<const FieldInfo> element;  // List fields: the element's form
+  RefLabel label;                            // names this field in missing-reference errors
+
+  std::function<FieldValue(const Component&)> get;
+  /// Returns false when the value has the wrong form for this field.
+  std::function<bool(Component&, const FieldValue&)> set;
+  /// Reference fields only: the reference inside a component, to label it.
+  std::function<RefBase*(Component&)> refAt;
+
+  const TypeInfo* componentType() const { return componentTypeOf ? &componentTypeOf() : nullptr; }
+  /// A readable name of the field's type, e.g. "float", "list of scene object".
+  std::string typeName() const;
+};
+
+struct OperationInfo {
+  std::string name;
+  bool takesText = false;
+  std::function<void(Component&, std::string_view)> invoke;
+};
+
+using SequenceMember = Sequence (Component::*)();
+
+struct SequenceInfo {
+  std::string name;
+  std::function<Sequence(Component&)> make;
+  SequenceMember member = nullptr;  // for naming a sequence started by member pointer
+};
+
+/// Engine-driven steps that the frame loop keeps lists for; a type is listed only when a
+/// class in its chain overrides the step.
+enum StepBits : unsigned {
+  kStepUpdate = 1u << 0,
+  kStepPhysics = 1u << 1,
+  kStepAfterUpdate = 1u << 2,
+};
+
+enum class CallStatus { Ok, UnknownOperation, NeedsArgument, TakesNoArgument, Failed };
+const char* toString(CallStatus status);
+
+class TypeInfo {
+ public:
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Component>()> factory;  // empty for abstract kit bases
+  std::vector<std::shared_ptr<FieldInfo>> fields;        // own fields only
+  std::vector<OperationInfo> operations;
+  std::vector<SequenceInfo> sequences;
+  unsigned steps = 0;
+  bool behaviour = false;  // has an enabled flag
+  std::string summary;     // one line for `streetfall types`
+
+  /// Whether this type is `other` or derives from it.
+  bool isA(const TypeInfo& other) const;
+  /// Look-ups walk the base chain, most derived first.
+  const FieldInfo* findField(std::string_view name) const;
+  const OperationInfo* findOperation(std::string_view name) const;
+  const SequenceInfo* findSequence(std::string_view name) const;
+  const SequenceInfo* findSequence(SequenceMember member) const;
+  /// Every field of the chain, base fields first.
+  std::vector<const FieldInfo*> allFields() const;
+  std::vector<std::string> allFieldNames() const;
+  std::vector<std::string> allOperationNames() const;
+  std::vector<std::string> allSequenceNames() const;
+
+  std::unique_ptr<Component> create() const;
+  /// Points every reference field of `c` at its label, so errors name class and field.
+  void labelReferences(Component& c) const;
+};
+
+}  // namespace sf

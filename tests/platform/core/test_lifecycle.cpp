@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+
+using namespace sf;
+using namespace sf::test;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Recorder : public Behaviour {
+  SF_COMPONENT(Recorder, Behaviour)
+ public:
+  std::string id = "r";
+  void note(const char* what) { journal.push_back(id + "." + what + "@" + std::to_string(runtime().frameCount())); }
+  void onWake() override { note("wake"); }
+  void onEnable() override { note("enable"); }
+  void onStart() override { note("start"); }
+  void onUpdate() override { note("update"); }
+  void onAfterUpdate() override { note("after"); }
+  void onDisable() override { note("disable"); }
+  void onDestroy() override { note("destroy"); }
+};
+SF_DEFINE_COMPONENT(Recorder)
+
+// Overrides the per-frame step again: only this handler runs, not the base's.
+class DerivedRecorder : public Recorder {
+  SF_COMPONENT(DerivedRecorder, Recorder)
+ public:
+  void onUpdate() override { note("derived-update"); }
+};
+SF_DEFINE_COMPONENT(DerivedRecorder)
+
+class Plain : public Behaviour {
+  SF_COMPONENT(Plain, Behaviour)
+};
+SF_DEFINE_COMPONENT(Plain)
+
+class Killer : public Behaviour {
+  SF_COMPONENT(Killer, Behaviour)
+ public:
+  void onUpdate() override {
+    // Destroys another object and its own while the frame walks the update list.
+    if (GameObject* o = scene().find("Victim")) scene().destroy(*o);
+    scene().destroy(gameObject());
+  }
+};
+SF_DEFINE_COMPONENT(Killer)
+
+std::vector<std::string> only(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (auto& j : journal)
+    if (j.rfind(prefix, 0) == 0) out.push_back(j);
+  return out;
+}
+
+}  // namespace
+
+TEST(Lifecycle, StepListsOnlyForOverriders) {
+  EXPECT_TRUE(Recorder::staticType().steps & kStepUpdate);
+  EXPECT_FALSE(Recorder::staticType().steps & kStepPhysics);
+  EXPECT_FALSE(Plain::staticType().steps & kStepUpdate);
+  EXPECT_TRUE(Plain::staticType().behaviour);
+}
+
+TEST(Lifecycle, OrderForShownAndHiddenObjects) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    s.createObject("A").addComponent<Recorder>().id = "a";
+    GameObject& b = s.createObject("B");
+    b.addComponent<Recorder>().id = "b";
+    b.setActive(false);
+  });
+  Scene& s = f.start("s");
+  // Wake and enable at load for the shown object only; nothing has started yet.
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.wake@-1", "a.enable@-1"}));
+  f.frames(2);
+  EXPECT_EQ(only("a."), (std::vector<std::string>{"a.wake@-1", "a.enable@-1", "a.start@0", "a.update@0", "a.after@0",
+                                                 "a.update@1", "a.after@1"}));
+  EXPECT_TRUE(only("b.").empty());
+  s.findPath("B")->setActive(true);  // between frames
+  f.frames(1);
+  EXPECT_EQ(only("b."), (std::vector<std::string>{"b.wake@1", "b.enable@1", "b.start@2", "b.update@2", "b.after@2"}));
+  // Hiding disables; showing again enables but never starts twice.
+  s.findPath("B")->setActive(false);
+  s.findPath("B")->setActive(true);
+  f.frames(1);
+  EXPECT_EQ(only("b.").size(), 9u);
+  EXPECT_EQ(only("b.")[5], "b.disable@2");
+  EXPECT_EQ(only("b.")[6], "b.enable@2");
+  EXPECT_EQ(only("b.")[7], "b.update@3");
+}
+
+TEST(Lifecycle, MostDerivedHandlerOnly) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("A").addComponent<DerivedRecorder>().id = "d"; });
+  f.start("s");
+  f.frames(1);
+  EXPECT_EQ(only("d.")[3], "d.derived-update@0");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "d.update@0"), 0);
+}
+
+TEST(Lifecycle, ChildOfHiddenParentStartsWhenParentShows) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    GameObject& p = s.createObject("P");
+    p.setActive(false);
+    s.createObject("C", &p).addComponent<Recorder>().id = "c";
+  });
+  Scene& s = f.start("s");
+  f.frames(3);
+  EXPECT_TRUE(only("c.").empty());
+  EXPECT_FALSE(s.findPath("P/C")->activeInHierarchy());
+  EXPECT_TRUE(s.findPath("P/C")->activeSelf());
+  s.findPath("P")->setActive(true);
+  f.frames(1);
+  EXPECT_EQ(only("c.")[2], "c.start@3");
+}
+
+TEST(Lifecycle, DisabledBehaviourStartsWhenEnabled) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    auto& r = s.createObject("A").addComponent<Recorder>();
+    r.id = "x";
+    r.setEnabled(false);
+  });
+  Scene& s = f.start("s");
+  f.frames(2);
+  // Woken with its object, but neither enabled nor started while disabled.
+  EXPECT_EQ(only("x."), (std::vector<std::string>{"x.wake@-1"}));
+  s.findPath("A")->getComponent<Recorder>()->setEnabled(true);
+  f.frames(1);
+  EXPECT_EQ(only("x."), (std::vector<std::string>{"x.wake@-1", "x.enable@1", "x.start@2", "x.update@2", "x.after@2"}));
+}
+
+TEST(Lifecycle, DeferredDestructionDuringIteration) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    s.createObject("Killer").addComponent<Killer>();
+    s.createObject("Victim").addComponent<Recorder>().id = "v";
+    s.createObject("Victim2").addComponent<Recorder>().id = "w";
+  });
+  Scene& s = f.start("s");
+  f.frames(1);
+  // Destruction waits for the end of the frame: the victim still updated in frame 0.
+  EXPECT_EQ(only("v."), (std::vector<std::string>{"v.wake@-1", "v.enable@-1", "v.start@0", "v.update@0", "v.after@0",
+                                                 "v.disable@0", "v.destroy@0"}));
+  EXPECT_EQ(s.findPath("Victim"), nullptr);
+  EXPECT_EQ(s.findPath("Killer"), nullptr);
+  EXPECT_NE(s.findPath("Victim2"), nullptr);
+  f.frames(1);
+  EXPECT_EQ(only("w.").back(), "w.after@1");
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "platform/core/TypeRegistry.h"
+
+using namespace sf;
+using namespace sf::test;
+
+namespace {
+
+enum class Mode { FreeWithStrafe, OnlyStrafe, OnlyFree };
+std::vector<std::string> choiceNames(Mode) { return {"FreeWithStrafe", "OnlyStrafe", "OnlyFree"}; }
+
+class Gadget : public Behaviour {
+  SF_COMPONENT(Gadget, Behaviour)
+ public:
+  bool flag = true;
+  int count = 3;
+  float speed = 1.5f;
+  std::string label = "x";
+  Vec2 offset{1, 2};
+  Vec3 point{1, 2, 3};
+  Quat turn = math::euler({0, 90, 0});
+  Mode mode = Mode::OnlyStrafe;
+  LayerMask mask = LayerMask::of(8);
+  Ref<GameObject> panel;
+  Ref<Gadget> other;
+  std::vector<Ref<GameObject>> panels;
+  std::vector<float> weights;
+  Event onPress;
+  std::map<std::string, Ref<GameObject>> bones;
+  static inline int shared = 0;
+  std::vector<std::string> calls;
+
+  void Open() { calls.push_back("Open"); }
+  void Load(const std::string& name) { calls.push_back("Load " + name); }
+  void Broken() {
+    calls.push_back("Broken");
+    panel->setActive(true);
+  }
+
+  static void describe(TypeBuilder<Gadget>& t) {
+    t.field("flag", &Gadget::flag);
+    t.field("count", &Gadget::count);
+    t.field("speed", &Gadget::speed);
+    t.field("label", &Gadget::label);
+    t.field("offset", &Gadget::offset);
+    t.field("point", &Gadget::point);
+    t.field("turn", &Gadget::turn);
+    t.field("mode", &Gadget::mode);
+    t.field("mask", &Gadget::mask);
+    t.field("panel", &Gadget::panel);
+    t.field("other", &Gadget::other);
+    t.field("panels", &Gadget::panels);
+    t.field("weights", &Gadget::weights);
+    t.field("onPress", &Gadget::onPress);
+    t.field("bones", &Gadget::bones);
+    t.classWide("shared", &Gadget::shared);
+    t.op("Open", &Gadget::Open);
+    t.op("Load", &Gadget::Load);
+    t.op("Broken", &Gadget::Broken);
+  }
+};
+SF_DEFINE_COMPONENT(Gadget)
+
+}  // namespace
+
+TEST(Reflection, DescribesBaseFieldsOperationsAndKinds) {
+  const TypeInfo& t = Gadget::staticType();
+  EXPECT_EQ(t.base, &Behaviour::staticType());
+  EXPECT_TRUE(t.isA(Behaviour::staticType()));
+  ASSERT_NE(t.findField("enabled"), nullptr);  // from the base
+  EXPECT_EQ(t.allFields().front()->name, "enabled");
+  struct Case {
+    const char* field;
+    FieldKind kind;
+    const char* typeName;
+  };
+  for (Case c : {Case{"flag", FieldKind::Bool, "bool"}, Case{"count", FieldKind::Int, "int"},
+                 Case{"speed", FieldKind::Float, "float"}, Case{"turn", FieldKind::Rotation, "rotation"},
+                 Case{"mode", FieldKind::Choice, "choice (FreeWithStrafe | OnlyStrafe | OnlyFree)"},
+                 Case{"mask", FieldKind::LayerMask, "layer mask"}, Case{"panel", FieldKind::Object, "scene object"},
+                 Case{"other", FieldKind::Component, "Gadget"}, Case{"panels", FieldKind::List, "list of scene object"},
+                 Case{"onPress", FieldKind::Event, "event"}}) {
+    const FieldInfo* f = t.findField(c.field);
+    ASSERT_NE(f, nullptr) << c.field;
+    EXPECT_EQ(f->kind, c.kind) << c.field;
+    EXPECT_EQ(f->typeName(), c.typeName) << c.field;
+  }
+  EXPECT_TRUE(t.findField("shared")->classWide);
+  EXPECT_TRUE(t.findOperation("Load")->takesText);
+  EXPECT_FALSE(t.findOperation("Open")->takesText);
+}
+
+TEST(Reflection, EveryFieldKindRoundTrips) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    s.createObject("A").addComponent<Gadget>();
+    s.createObject("B").addComponent<Gadget>();
+  });
+  Scene& s = f.start("s");
+  Gadget& a = *s.findPath("A")->getComponent<Gadget>();
+  Gadget& b = *s.findPath("B")->getComponent<Gadget>();
+  const TypeInfo& t = a.type();
+  std::vector<std::pair<const char*, FieldValue>> values = {
+      {"enabled", FieldValue{false}},
+      {"flag", FieldValue{false}},
+      {"count", FieldValue{std::int64_t{-7}}},
+      {"speed", FieldValue{2.25}},
+      {"label", FieldValue{std::string("hello")}},
+      {"offset", FieldValue{Vec2{3, 4}}},
+      {"point", FieldValue{Vec3{5, 6, 7}}},
+      {"turn", FieldValue{math::euler({10, 20, 30})}},
+      {"mode", FieldValue{std::int64_t{2}}},
+      {"mask", FieldValue{LayerMask{0x101}}},
+      {"panel", FieldValue{s.findPath("B")->slotId()}},
+      {"other", FieldValue{b.slotId()}},
+      {"panels", FieldValue{FieldList{FieldValue{s.findPath("A")->slotId()}, FieldValue{s.findPath("B")->slotId()}}}},
+      {"weights", FieldValue{FieldList{FieldValue{0.5}, FieldValue{1.0}}}},
+      {"onPress", FieldValue{EventValue{ListenerValue{s.findPath("B")->slotId(), nullptr, "Load", std::string("x")}}}},
+      {"bones", FieldValue{ObjectMapValue{{"RightHand", s.findPath("B")->slotId()}}}},
+      {"shared", FieldValue{std::int64_t{9}}},
+  };
+  for (auto& [name, value] : values) {
+    const FieldInfo* fi = t.findField(name);
+    ASSERT_NE(fi, nullptr) << name;
+    ASSERT_TRUE(fi->set(a, value)) << name;
+    FieldValue back = fi->get(a);
+    EXPECT_EQ(back.v.index(), value.v.index()) << name;
+  }
+  EXPECT_FALSE(a.enabled());
+  EXPECT_EQ(a.count, -7);
+  EXPECT_EQ(a.mode, Mode::OnlyFree);
+  EXPECT_EQ(a.panel.get(), s.findPath("B"));
+  EXPECT_EQ(a.other.get(), &b);
+  EXPECT_EQ(a.panels.size(), 2u);
+  EXPECT_EQ(a.bones["RightHand"].get(), s.findPath("B"));
+  EXPECT_EQ(Gadget::shared, 9);
+  EXPECT_NEAR(math::angle(a.turn, math::euler({10, 20, 30})), 0, 1e-3);
+  // Choices also read by name; wrong forms are refused and change nothing.
+  EXPECT_TRUE(t.findField("mode")->set(a, FieldValue{std::string("FreeWithStrafe")}));
+  EXPECT_EQ(a.mode, Mode::FreeWithStrafe);
+  EXPECT_FALSE(t.findField("mode")->set(a, FieldValue{std::string("Sideways")}));
+  EXPECT_FALSE(t.findField("count")->set(a, FieldValue{std::string("3")}));
+  EXPECT_FALSE(t.findField("count")->set(a, FieldValue{2.5}));
+  EXPECT_FALSE(t.findField("other")->set(a, FieldValue{s.findPath("A")->slotId()}));  // an object, not a Gadget
+  EXPECT_EQ(a.count, -7);
+  Gadget::shared = 0;
+}
+
+TEST(Reflection, CallsByNameAnswerWithAStatus) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("A").addComponent<Gadget>(); });
+  Scene& s = f.start("s");
+  Gadget& g = *s.findPath("A")->getComponent<Gadget>();
+  EXPECT_EQ(f.rt.callOperation(g, "Open", std::nullopt), CallStatus::Ok);
+  EXPECT_EQ(f.rt.callOperation(g, "Load", std::string_view("level3")), CallStatus::Ok);
+  EXPECT_EQ(f.rt.callOperation(g, "Load", std::nullopt), CallStatus::NeedsArgument);
+  EXPECT_EQ(f.rt.callOperation(g, "Open", std::string_view("x")), CallStatus::TakesNoArgument);
+  EXPECT_EQ(f.rt.callOperation(g, "Close", std::nullopt), CallStatus::UnknownOperation);
+  EXPECT_EQ(f.rt.callOperation(g, "Broken", std::nullopt), CallStatus::Failed);
+  EXPECT_EQ(g.calls, (std::vector<std::string>{"Open", "Load level3", "Broken"}));
+  EXPECT_EQ(f.errors().size(), 1u);
+}
+
+TEST(Reflection, EventRunsEveryListenerAndLogsBrokenOnes) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    s.createObject("A").addComponent<Gadget>();
+    s.createObject("Gone");
+  });
+  Scene& s = f.start("s");
+  Gadget& g = *s.findPath("A")->getComponent<Gadget>();
+  Event e;
+  e.add(s.findPath("A"), "Open");
+  e.add(s.findPath("Gone"), "Open");                // target destroyed below
+  e.add(s.findPath("A"), "Missing");                // no such operation
+  e.add(s.findPath("A"), "Broken");                 // fails inside
+  e.add(s.findPath("A"), "Load", std::string("level2"));
+  s.destroy(*s.findPath("Gone"));
+  f.frames(1);
+  e.invoke(f.rt, "Button");
+  EXPECT_EQ(g.calls, (std::vector<std::string>{"Open", "Broken", "Load level2"}));
+  EXPECT_EQ(f.errors().size(), 3u);
+}
+
+TEST(Reflection, RegistryCreatesByName) {
+  TypeRegistry reg;
+  registerCoreTypes(reg);
+  reg.add<Gadget>();
+  reg.add<Gadget>();
+  EXPECT_EQ(reg.names(), (std::vector<std::string>{"Behaviour", "Component", "Gadget"}));
+  ASSERT_NE(reg.find("Gadget"), nullptr);
+  EXPECT_NE(reg.find("Gadget")->create(), nullptr);
+  EXPECT_EQ(reg.find("Behaviour")->create(), nullptr);  // abstract base
+  EXPECT_EQ(reg.find("Gizmo"), nullptr);
+}
