@@ -9,7 +9,7 @@ namespace sf {
 Runtime::Runtime() = default;
 
 Runtime::~Runtime() {
-  scene_.reset();  // components may still use services and the log while they go
+  scene_.reset();  // components may still use services, assets and the log while they go
   services_.clear();
 }
 

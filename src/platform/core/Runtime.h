@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneCatalogue.h"
 #include "platform/core/SceneSystem.h"
@@ -51,6 +52,8 @@ class Runtime {
 
   Log& log() { return log_; }
   SceneCatalogue& catalogue() { return catalogue_; }
+  /// Every asset loaded so far (the build's and the scenes'); lives as long as the runtime.
+  AssetLibrary& assets() { return assets_; }
   Scene* scene() const { return scene_.get(); }
   /// The running scene's name ("" before any scene runs).
   const std::string& sceneName() const;
@@ -121,6 +124,7 @@ class Runtime {
   void replaceScene();
 
   Log log_;
+  AssetLibrary assets_;
   SceneCatalogue catalogue_;
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pendingScene_;
