@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,7 +160,7 @@ S& Runtime::service() {
     install(std::make_shared<S>());
     return *findService<S>();
   } else {
-    static_assert(std::is_default_constructible_v<S>, "install this service before using it");
+    throw std::logic_error("a service that needs set-up was used before it was installed");
   }
 }
 

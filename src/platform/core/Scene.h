@@ -4,6 +4,7 @@
 // (Runtime) calls its phase functions in order.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,16 @@ namespace sf {
 
 class Runtime;
 class Component;
+
+/// A scene's request for a navigation mesh (its `navigation` block): built at load from the
+/// static geometry by the navigation module. Distances in world units, slope in degrees.
+struct NavigationRequest {
+  float agentRadius = 0.3f;
+  float agentHeight = 1.8f;
+  float maxClimb = 0.4f;
+  float maxSlope = 45.0f;
+  float cellSize = 0.1f;
+};
 
 class Scene {
  public:
@@ -82,6 +93,9 @@ class Scene {
   void runAfterUpdate();
   void runEndOfFrame() { sequences_.resumeEndOfFrame(); }
   void flushDestroyed();
+
+  /// Set by the scene loader when the scene asks for a navigation mesh.
+  std::optional<NavigationRequest> navigation;
 
   /// Total number of objects (placed and templates), for tests and benchmarks.
   size_t objectCount() const { return objects_.size(); }
