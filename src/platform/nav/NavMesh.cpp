@@ -1,0 +1,434 @@
+// Navigation mesh on Recast (building) and Detour (queries). The build follows Recast's
+// single-tile pipeline: rasterise the geometry into a voxel heightfield, keep the spans an
+// agent can stand on, erode them by the agent radius, split them into regions, trace their
+// contours and turn those into convex polygons.
+
+#include "platform/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace sf {
+
+namespace {
+
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxCorners = 256;
+constexpr int kQueryNodes = 2048;
+constexpr int kMaxGridCells = 2048 * 2048;
+constexpr unsigned short kWalkableFlag = 1;
+// Nearest-polygon searches grow through these half extents (m): small boxes are cheap and
+// answer almost every query, the large ones catch points far off the mesh.
+constexpr std::array<std::array<float, 3>, 4> kSearchExtents{{
+    {1.0f, 2.0f, 1.0f}, {4.0f, 4.0f, 4.0f}, {16.0f, 8.0f, 16.0f}, {64.0f, 32.0f, 64.0f}}};
+
+/// Collects Recast's error messages, which its default context drops.
+class BuildLog : public rcContext {
+ public:
+  BuildLog() : rcContext(true) {}
+  std::string errors;
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category != RC_LOG_ERROR) return;
+    if (!errors.empty()) errors += "; ";
+    errors.append(msg, static_cast<size_t>(len));
+  }
+};
+
+struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
+struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
+struct ContoursFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
+struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
+struct NavMeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
+struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+
+void appendBox(const NavBox& box, std::vector<float>& verts, std::vector<int>& tris) {
+  const int base = static_cast<int>(verts.size() / 3);
+  const Vec3 h = glm::abs(box.halfExtents);
+  const Quat q = glm::normalize(box.rotation);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 local{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+    const Vec3 p = box.center + q * local;
+    verts.insert(verts.end(), {p.x, p.y, p.z});
+  }
+  // Each face as corner indices (bits: x = 1, y = 2, z = 4) and its outward local axis.
+  struct Face {
+    std::array<int, 4> c;
+    Vec3 out;
+  };
+  static const Face faces[6] = {
+      {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 5, 7, 3}, {1, 0, 0}}, {{0, 4, 5, 1}, {0, -1, 0}},
+      {{2, 3, 7, 6}, {0, 1, 0}},  {{0, 1, 3, 2}, {0, 0, -1}}, {{4, 6, 7, 5}, {0, 0, 1}}};
+  auto corner = [&](int i) {
+    const float* v = &verts[static_cast<size_t>(base + i) * 3];
+    return Vec3{v[0], v[1], v[2]};
+  };
+  for (const Face& f : faces) {
+    const Vec3 outward = q * f.out;
+    for (const std::array<int, 3>& t : {std::array<int, 3>{f.c[0], f.c[1], f.c[2]},
+                                        std::array<int, 3>{f.c[0], f.c[2], f.c[3]}}) {
+      // Recast walks a triangle when (v1 - v0) x (v2 - v0) points up: wind every face so
+      // that this cross product points out of the box.
+      const Vec3 n = glm::cross(corner(t[1]) - corner(t[0]), corner(t[2]) - corner(t[0]));
+      if (glm::dot(n, outward) >= 0.0f) {
+        tris.insert(tris.end(), {base + t[0], base + t[1], base + t[2]});
+      } else {
+        tris.insert(tris.end(), {base + t[0], base + t[2], base + t[1]});
+      }
+    }
+  }
+}
+
+/// True when the box's own y axis is the world's: its top is flat and its columns are all
+/// the same height.
+bool isUpright(const NavBox& box) {
+  const Vec3 up = glm::normalize(box.rotation) * Vec3{0.0f, 1.0f, 0.0f};
+  return up.y > 1.0f - 1e-5f;
+}
+
+/// Adds an upright box straight to the heightfield as one solid span per cell it covers,
+/// walkable on top. Rasterising its triangles would give the same spans at many times the
+/// cost: a ground box covers the whole grid.
+bool addUprightBox(const NavBox& box, rcContext& ctx, rcHeightfield& hf, int flagMergeThreshold) {
+  const Vec3 h = glm::abs(box.halfExtents);
+  const Quat q = glm::normalize(box.rotation);
+  const Vec3 u = q * Vec3{1.0f, 0.0f, 0.0f};
+  const Vec3 v = q * Vec3{0.0f, 0.0f, 1.0f};
+  const float ex = std::abs(u.x) * h.x + std::abs(v.x) * h.z;
+  const float ez = std::abs(u.z) * h.x + std::abs(v.z) * h.z;
+  const float cs = hf.cs, half = hf.cs * 0.5f;
+  const int x0 = std::max(0, static_cast<int>(std::floor((box.center.x - ex - hf.bmin[0]) / cs)));
+  const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + ex - hf.bmin[0]) / cs)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - ez - hf.bmin[2]) / cs)));
+  const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + ez - hf.bmin[2]) / cs)));
+  const int smin = std::clamp(static_cast<int>(std::floor((box.center.y - h.y - hf.bmin[1]) / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
+  const int smax = std::clamp(static_cast<int>(std::ceil((box.center.y + h.y - hf.bmin[1]) / hf.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+  // Cells overlapping the box's footprint, by separating axes: the world's x and z (the
+  // bounds above) and the box's own two horizontal axes.
+  const float ru = (std::abs(u.x) + std::abs(u.z)) * half;
+  const float rv = (std::abs(v.x) + std::abs(v.z)) * half;
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      const float dx = hf.bmin[0] + (x + 0.5f) * cs - box.center.x;
+      const float dz = hf.bmin[2] + (z + 0.5f) * cs - box.center.z;
+      if (std::abs(dx * u.x + dz * u.z) >= h.x + ru || std::abs(dx * v.x + dz * v.z) >= h.z + rv) continue;
+      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                     RC_WALKABLE_AREA, flagMergeThreshold))
+        return false;
+    }
+  }
+  return true;
+}
+
+/// Fills the inside of a tilted box with solid spans. Rasterised triangles only give a surface
+/// shell, which would leave a hollow box with a walkable floor inside it; the box's top face
+/// still makes the top walkable, because a walkable and a solid span that end together
+/// merge into a walkable one.
+bool fillBox(const NavBox& box, float agentHeight, rcContext& ctx, rcHeightfield& hf,
+             int flagMergeThreshold) {
+  const Vec3 h = glm::abs(box.halfExtents);
+  const Quat q = glm::normalize(box.rotation);
+  const Quat toLocal = glm::conjugate(q);
+  const Mat3 r = glm::mat3_cast(q);
+  // World half extents of the box's bounds.
+  Vec3 e{0.0f};
+  for (int axis = 0; axis < 3; ++axis) e += glm::abs(r[axis]) * h[axis];
+  // A box lower than an agent leaves no room inside to stand: its shell is enough.
+  if (2.0f * e.y < agentHeight) return true;
+  const float cs = hf.cs, ch = hf.ch;
+  const int x0 = std::max(0, static_cast<int>(std::floor((box.center.x - e.x - hf.bmin[0]) / cs)));
+  const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + e.x - hf.bmin[0]) / cs)));
+  const int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - e.z - hf.bmin[2]) / cs)));
+  const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + e.z - hf.bmin[2]) / cs)));
+  const Vec3 d = toLocal * Vec3{0.0f, 1.0f, 0.0f};
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      // The vertical line through the cell's centre, (px, t, pz), in box space: o + t d.
+      const Vec3 o = toLocal * (Vec3{hf.bmin[0] + (x + 0.5f) * cs, 0.0f, hf.bmin[2] + (z + 0.5f) * cs} - box.center);
+      float tmin = -1e30f, tmax = 1e30f;
+      for (int k = 0; k < 3 && tmin <= tmax; ++k) {
+        if (std::abs(d[k]) < 1e-6f) {
+          if (std::abs(o[k]) > h[k]) tmin = 1e30f;
+          continue;
+        }
+        float t1 = (-h[k] - o[k]) / d[k], t2 = (h[k] - o[k]) / d[k];
+        if (t1 > t2) std::swap(t1, t2);
+        tmin = std::max(tmin, t1);
+        tmax = std::min(tmax, t2);
+      }
+      if (tmin > tmax) continue;
+      const int smin = std::clamp(static_cast<int>(std::floor((tmin - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
+      const int smax = std::clamp(static_cast<int>(std::ceil((tmax - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
+      if (smax <= smin) continue;
+      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                     RC_NULL_AREA, flagMergeThreshold))
+        return false;
+    }
+  }
+  return true;
+}
+
+std::string checkSettings(const NavMeshSettings& s) {
+  auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+  if (!positive(s.cellSize)) return "cellSize must be positive";
+  if (!positive(s.agentHeight)) return "agentHeight must be positive";
+  if (!std::isfinite(s.agentRadius) || s.agentRadius < 0.0f) return "agentRadius must not be negative";
+  if (!std::isfinite(s.maxClimb) || s.maxClimb < 0.0f) return "maxClimb must not be negative";
+  if (!std::isfinite(s.maxSlope) || s.maxSlope < 0.0f || s.maxSlope >= 90.0f)
+    return "maxSlope must be in [0, 90) degrees";
+  return {};
+}
+
+}  // namespace
+
+struct NavMesh::Impl {
+  NavMeshSettings settings;
+  std::unique_ptr<dtNavMesh, NavMeshFree> mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryFree> query;
+  dtQueryFilter filter;
+  size_t polygons = 0;
+
+  // Query buffers, reused by every query.
+  mutable std::array<dtPolyRef, kMaxPathPolys> path{};
+  mutable std::array<float, kMaxCorners * 3> straight{};
+  mutable std::array<unsigned char, kMaxCorners> straightFlags{};
+  mutable std::array<dtPolyRef, kMaxCorners> straightRefs{};
+
+  bool nearest(const Vec3& point, dtPolyRef& ref, float* out) const {
+    const float p[3] = {point.x, point.y, point.z};
+    for (const auto& extents : kSearchExtents) {
+      ref = 0;
+      // A failed filter still reports success with ref 0: the ref is what counts.
+      if (dtStatusSucceed(query->findNearestPoly(p, extents.data(), &filter, &ref, out)) && ref != 0)
+        return true;
+    }
+    return false;
+  }
+
+  std::string build(const NavGeometry& geometry);
+};
+
+std::string NavMesh::Impl::build(const NavGeometry& geometry) {
+  const NavMeshSettings& s = settings;
+  if (std::string bad = checkSettings(s); !bad.empty()) return bad;
+  if (geometry.indices.size() % 3 != 0) return "the triangle index count is not a multiple of 3";
+  for (uint32_t i : geometry.indices) {
+    if (i >= geometry.vertices.size()) return "a triangle index is out of range";
+  }
+
+  std::vector<float> verts;
+  std::vector<int> tris;
+  verts.reserve(geometry.boxes.size() * 24 + geometry.vertices.size() * 3);
+  tris.reserve(geometry.boxes.size() * 36 + geometry.indices.size());
+  for (const NavBox& box : geometry.boxes) {
+    if (!isUpright(box)) appendBox(box, verts, tris);
+  }
+  const int firstVertex = static_cast<int>(verts.size() / 3);
+  for (const Vec3& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
+  for (uint32_t i : geometry.indices) tris.push_back(firstVertex + static_cast<int>(i));
+  for (float f : verts) {
+    if (!std::isfinite(f)) return "the geometry has a non-finite coordinate";
+  }
+  const int nverts = static_cast<int>(verts.size() / 3);
+  const int ntris = static_cast<int>(tris.size() / 3);
+  if (ntris == 0 && geometry.boxes.empty()) return "no static geometry to build from";
+
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellSize * 0.5f;
+  cfg.walkableSlopeAngle = s.maxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  Vec3 lo{1e30f}, hi{-1e30f};
+  for (int i = 0; i < nverts; ++i) {
+    const Vec3 p{verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]};
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  for (const NavBox& box : geometry.boxes) {
+    const Mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
+    Vec3 e{0.0f};
+    for (int axis = 0; axis < 3; ++axis) e += glm::abs(r[axis]) * std::abs(box.halfExtents[axis]);
+    lo = glm::min(lo, box.center - e);
+    hi = glm::max(hi, box.center + e);
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (!std::isfinite(lo[k]) || !std::isfinite(hi[k])) return "the geometry has a non-finite coordinate";
+    cfg.bmin[k] = lo[k];
+    cfg.bmax[k] = hi[k];
+  }
+  // Room above the highest surface, so that its spans have clearance.
+  cfg.bmax[1] += s.agentHeight;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0) return "the geometry has no horizontal extent";
+  if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
+    return "the geometry spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+           " cells: too large for cellSize " + std::to_string(s.cellSize);
+  }
+
+  BuildLog log;
+  auto fail = [&](const char* step) {
+    std::string message = std::string("navigation mesh build failed: ") + step;
+    if (!log.errors.empty()) message += " (" + log.errors + ")";
+    return message;
+  };
+
+  std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("heightfield");
+  std::vector<unsigned char> areas(static_cast<size_t>(ntris), RC_NULL_AREA);
+  rcMarkWalkableTriangles(&log, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+  if (!rcRasterizeTriangles(&log, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid,
+                            cfg.walkableClimb))
+    return fail("rasterisation");
+  for (const NavBox& box : geometry.boxes) {
+    const bool added = isUpright(box) ? addUprightBox(box, log, *solid, cfg.walkableClimb)
+                                      : fillBox(box, s.agentHeight, log, *solid, cfg.walkableClimb);
+    if (!added) return fail("box spans");
+  }
+  rcFilterLowHangingWalkableObstacles(&log, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&log, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&log, cfg.walkableHeight, *solid);
+
+  std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&log, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    return fail("compact heightfield");
+  solid.reset();
+  if (!rcErodeWalkableArea(&log, cfg.walkableRadius, *chf)) return fail("erosion");
+  // Layer regions: close to watershed quality for level geometry, at a fraction of the cost.
+  // Monotone regions: the cheapest partition, with no holes for the polygon step to stitch
+  // (layer regions around 40 obstacles cost ten times as much there). Their long polygons
+  // do not show in paths, which are pulled straight through the corridor.
+  if (!rcBuildRegionsMonotone(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+
+  std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
+  if (!contours || !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+    return fail("contours");
+  std::unique_ptr<rcPolyMesh, PolyMeshFree> poly(rcAllocPolyMesh());
+  if (!poly || !rcBuildPolyMesh(&log, *contours, cfg.maxVertsPerPoly, *poly)) return fail("polygons");
+  if (poly->npolys == 0) return "no walkable surface in the geometry";
+  if (poly->nverts >= 0xffff) return "the navigation mesh has too many vertices for one tile";
+  // Detour's default filter rejects polygons without flags.
+  for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = kWalkableFlag;
+
+  dtNavMeshCreateParams params{};
+  params.verts = poly->verts;
+  params.vertCount = poly->nverts;
+  params.polys = poly->polys;
+  params.polyAreas = poly->areas;
+  params.polyFlags = poly->flags;
+  params.polyCount = poly->npolys;
+  params.nvp = poly->nvp;
+  // No detail mesh: Detour then triangulates the polygons themselves. Level geometry is
+  // made of planar faces, which the polygons already follow, and the detail pass would
+  // be a third of the build time.
+  // Metres here, cells in rcConfig.
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.maxClimb;
+  rcVcopy(params.bmin, poly->bmin);
+  rcVcopy(params.bmax, poly->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return fail("Detour data");
+  std::unique_ptr<dtNavMesh, NavMeshFree> nav(dtAllocNavMesh());
+  if (!nav) {
+    dtFree(data);
+    return fail("Detour mesh");
+  }
+  if (dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    return fail("Detour mesh");
+  }
+  std::unique_ptr<dtNavMeshQuery, QueryFree> q(dtAllocNavMeshQuery());
+  if (!q || dtStatusFailed(q->init(nav.get(), kQueryNodes))) return fail("Detour query");
+
+  mesh = std::move(nav);
+  query = std::move(q);
+  polygons = static_cast<size_t>(poly->npolys);
+  return {};
+}
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+bool NavMesh::build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string* error) {
+  clear();
+  impl_->settings = settings;
+  std::string message = impl_->build(geometry);
+  if (error) *error = message;
+  return message.empty();
+}
+
+void NavMesh::clear() {
+  impl_->query.reset();
+  impl_->mesh.reset();
+  impl_->polygons = 0;
+}
+
+bool NavMesh::isBuilt() const { return impl_->query != nullptr; }
+const NavMeshSettings& NavMesh::settings() const { return impl_->settings; }
+size_t NavMesh::polygonCount() const { return impl_->polygons; }
+
+std::optional<Vec3> NavMesh::nearestPoint(const Vec3& point) const {
+  if (!isBuilt()) return std::nullopt;
+  dtPolyRef ref = 0;
+  float p[3];
+  if (!impl_->nearest(point, ref, p)) return std::nullopt;
+  return Vec3{p[0], p[1], p[2]};
+}
+
+bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+  corners.clear();
+  if (!isBuilt()) return false;
+  const Impl& m = *impl_;
+  dtPolyRef startRef = 0, endRef = 0;
+  float start[3], end[3];
+  if (!m.nearest(from, startRef, start) || !m.nearest(to, endRef, end)) return false;
+  int count = 0;
+  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, m.path.data(), &count,
+                                       kMaxPathPolys)) ||
+      count == 0)
+    return false;
+  if (m.path[static_cast<size_t>(count - 1)] != endRef) {
+    // A partial path: end at the point of its last polygon closest to the destination.
+    m.query->closestPointOnPoly(m.path[static_cast<size_t>(count - 1)], end, end, nullptr);
+  }
+  int cornerCount = 0;
+  if (dtStatusFailed(m.query->findStraightPath(start, end, m.path.data(), count, m.straight.data(),
+                                               m.straightFlags.data(), m.straightRefs.data(),
+                                               &cornerCount, kMaxCorners, 0)))
+    return false;
+  for (int i = 0; i < cornerCount; ++i) {
+    const float* c = &m.straight[static_cast<size_t>(i) * 3];
+    corners.push_back({c[0], c[1], c[2]});
+  }
+  return !corners.empty();
+}
+
+std::vector<Vec3> NavMesh::findPath(const Vec3& from, const Vec3& to) const {
+  std::vector<Vec3> corners;
+  findPath(from, to, corners);
+  return corners;
+}
+
+}  // namespace sf

@@ -1,0 +1,79 @@
+#pragma once
+// The navigation mesh of a scene: the walkable surface of its static geometry, shrunk by the
+// agents' radius, and the path queries navigation agents move by.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sf {
+
+/// How the mesh is built; defaults match the scene format's `navigation` block.
+struct NavMeshSettings {
+  float agentRadius = 0.3f;  ///< m; walkable areas keep this far from walls and drops
+  float agentHeight = 1.8f;  ///< m; least clearance under a ceiling
+  float maxClimb = 0.4f;     ///< m; highest step an agent walks up
+  float maxSlope = 45.0f;    ///< degrees; steepest walkable slope
+  float cellSize = 0.1f;     ///< m; horizontal resolution (the vertical one is half of it)
+};
+
+/// An oriented box of static geometry, e.g. from a box collider.
+struct NavBox {
+  Vec3 center{0.0f};           ///< world position, m
+  Vec3 halfExtents{0.5f};      ///< m, along the box's own axes
+  Quat rotation = math::kIdentity;
+};
+
+/// Static geometry to build from: boxes and, optionally, a triangle list. A triangle faces
+/// the side from which its corners run clockwise (the engine's left-handed convention), so
+/// (v1 - v0) x (v2 - v0) points out of its front; only up-facing fronts are walkable.
+struct NavGeometry {
+  std::vector<NavBox> boxes;
+  std::vector<Vec3> vertices;     ///< world positions, m
+  std::vector<uint32_t> indices;  ///< three per triangle, into `vertices`
+};
+
+/// A single-tile navigation mesh. Queries reuse buffers held by the mesh: they are cheap and
+/// allocation-free, but not thread-safe. Points handed back lie on the mesh surface, which
+/// sits up to one vertical cell (cellSize / 2) above the floor it was built from.
+class NavMesh {
+ public:
+  NavMesh();
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+  NavMesh(NavMesh&&) noexcept;
+  NavMesh& operator=(NavMesh&&) noexcept;
+
+  /// Replaces the mesh with one built from `geometry`. On failure the mesh is left empty,
+  /// false is returned and `error` (when given) says why: no geometry, bad settings, no
+  /// walkable surface, or an area too large for the cell size.
+  bool build(const NavGeometry& geometry, const NavMeshSettings& settings = {},
+             std::string* error = nullptr);
+  void clear();
+  bool isBuilt() const;
+  const NavMeshSettings& settings() const;
+  size_t polygonCount() const;
+
+  /// The point of the mesh nearest to `point`, searched up to 64 m sideways and 32 m up or
+  /// down; nothing when the mesh is empty or no polygon is that close.
+  std::optional<Vec3> nearestPoint(const Vec3& point) const;
+
+  /// Writes into `corners` the corner points of the shortest path over the mesh from the
+  /// mesh point nearest `from` to the one nearest `to`, both ends included. When `to` cannot
+  /// be reached, the path ends at the reachable point closest to it. Returns false (and
+  /// leaves `corners` empty) when either end is not near the mesh. Reusing `corners` keeps
+  /// the query free of allocation.
+  bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
+  /// Convenience form returning a new vector (empty on failure).
+  std::vector<Vec3> findPath(const Vec3& from, const Vec3& to) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sf
