@@ -24,10 +24,10 @@ class Mover : public Behaviour {
   SF_COMPONENT(Mover, Behaviour)
  public:
   void onUpdate() override {
-    Vec3 p = gameObject().localPosition();
+    Vec3 p = sceneObject().localPosition();
     p.x += 0.01f;
     if (p.x > 10) p.x = 0;
-    gameObject().setLocalPosition(p);
+    sceneObject().setLocalPosition(p);
   }
 };
 SF_DEFINE_COMPONENT(Mover)
@@ -59,7 +59,7 @@ struct Level {
     rt.catalogue().add("bench", [objects, tagged](Runtime& r, std::string&) {
       auto s = std::make_unique<Scene>(r, "bench");
       for (int i = 0; i < objects; ++i) {
-        GameObject& o = s->createObject("obj" + std::to_string(i));
+        SceneObject& o = s->createObject("obj" + std::to_string(i));
         if (i < tagged) o.setTag(i % 3 == 0 ? "Destroy" : (i % 3 == 1 ? "Destroy2" : "Punch"));
         o.addComponent<Spinner>();
         o.addComponent<Mover>();

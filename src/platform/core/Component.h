@@ -24,7 +24,7 @@
 
 namespace sf {
 
-class GameObject;
+class SceneObject;
 class Scene;
 class Runtime;
 class TypeInfo;
@@ -40,7 +40,7 @@ class Component : public Referenceable {
   static constexpr const char* kTypeName = "Component";
   ~Component() override;
 
-  GameObject& gameObject() const { return *object_; }
+  SceneObject& sceneObject() const { return *object_; }
   Scene& scene() const;
   Runtime& runtime() const;
 
@@ -94,12 +94,12 @@ class Component : public Referenceable {
   Component() = default;
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Scene;
   using SequenceMember = Sequence (Component::*)();
   std::string_view sequenceName(SequenceMember member) const;
 
-  GameObject* object_ = nullptr;
+  SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool woken_ = false;
   bool started_ = false;
@@ -124,7 +124,7 @@ class Behaviour : public Component {
 
 }  // namespace sf
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 template <class T>
 T* sf::Component::getComponent() const {

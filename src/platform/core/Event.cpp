@@ -6,7 +6,7 @@
 
 namespace sf {
 
-void Event::add(GameObject* target, std::string call, std::optional<std::string> arg, const TypeInfo* component) {
+void Event::add(SceneObject* target, std::string call, std::optional<std::string> arg, const TypeInfo* component) {
   Listener l;
   l.target = target;
   l.component = component;
@@ -19,7 +19,7 @@ void Event::invoke(Runtime& runtime, std::string_view where) const {
   // Copy: a listener may change the event it belongs to (or destroy its owner).
   std::vector<Listener> snapshot = listeners;
   for (const Listener& l : snapshot) {
-    GameObject* target = l.target.get();
+    SceneObject* target = l.target.get();
     if (!target) {
       runtime.log().error("listener '" + l.call + "': its target object is " +
                               (l.target.assigned() ? "destroyed" : "not set"),
@@ -73,19 +73,19 @@ bool FieldCodec<Event>::decode(const FieldValue& x, Event& out) {
   return true;
 }
 
-FieldValue FieldCodec<std::map<std::string, Ref<GameObject>>>::encode(const Map& m) {
+FieldValue FieldCodec<std::map<std::string, Ref<SceneObject>>>::encode(const Map& m) {
   ObjectMapValue out;
   for (const auto& [k, v] : m) out.emplace_back(k, v.id());
   return FieldValue{std::move(out)};
 }
 
-bool FieldCodec<std::map<std::string, Ref<GameObject>>>::decode(const FieldValue& x, Map& out) {
+bool FieldCodec<std::map<std::string, Ref<SceneObject>>>::decode(const FieldValue& x, Map& out) {
   if (x.isNull()) return out.clear(), true;
   const ObjectMapValue* m = x.as<ObjectMapValue>();
   if (!m) return false;
   Map result;
   for (const auto& [k, id] : *m) {
-    Ref<GameObject> r;
+    Ref<SceneObject> r;
     if (!decodeRef(FieldValue{id}, r)) return false;
     result[k] = r;
   }

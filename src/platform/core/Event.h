@@ -15,7 +15,7 @@ class Runtime;
 class TypeInfo;
 
 struct Listener {
-  Ref<GameObject> target;
+  Ref<SceneObject> target;
   const TypeInfo* component = nullptr;  // null: the first component that has `call`
   std::string call;
   std::optional<std::string> arg;
@@ -25,7 +25,7 @@ class Event {
  public:
   std::vector<Listener> listeners;
 
-  void add(GameObject* target, std::string call, std::optional<std::string> arg = {},
+  void add(SceneObject* target, std::string call, std::optional<std::string> arg = {},
            const TypeInfo* component = nullptr);
   /// Runs the listeners in order. `where` names the event's owner in error lines.
   void invoke(Runtime& runtime, std::string_view where) const;

@@ -8,7 +8,7 @@
 
 namespace sf {
 
-class GameObject;
+class SceneObject;
 class Component;
 class Asset;
 
@@ -71,10 +71,10 @@ class Ref : public RefBase {
 };
 
 /// A reference to an object template: the source of spawned copies.
-class TemplateRef : public Ref<GameObject> {
+class TemplateRef : public Ref<SceneObject> {
  public:
-  using Ref<GameObject>::Ref;
-  using Ref<GameObject>::operator=;
+  using Ref<SceneObject>::Ref;
+  using Ref<SceneObject>::operator=;
 };
 
 }  // namespace sf

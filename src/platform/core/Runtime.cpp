@@ -81,7 +81,7 @@ void Runtime::runFrame() {
 void Runtime::reportException(std::exception_ptr error, const Component* context) noexcept {
   std::string where;
   try {
-    if (context) where = context->gameObject().path();
+    if (context) where = context->sceneObject().path();
   } catch (...) {
   }
   try {

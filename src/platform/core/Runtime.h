@@ -29,7 +29,7 @@
 namespace sf {
 
 class Component;
-class GameObject;
+class SceneObject;
 class Scene;
 
 /// Notified of what a trace may show. Every function has an empty default.
@@ -37,7 +37,7 @@ class RuntimeObserver {
  public:
   virtual ~RuntimeObserver() = default;
   virtual void sceneBegan(const std::string& /*name*/) {}
-  virtual void activeChanged(const GameObject& /*object*/, bool /*active*/) {}
+  virtual void activeChanged(const SceneObject& /*object*/, bool /*active*/) {}
   virtual void sequenceChanged(const Component* /*owner*/, std::string_view /*name*/, bool /*started*/) {}
 };
 

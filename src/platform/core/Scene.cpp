@@ -14,7 +14,7 @@ Scene::~Scene() {
   // Unloading: every component hears onDisable and onDestroy, then everything goes.
   tearingDown_ = true;
   sequences_.stopAll();
-  for (GameObject* root : std::vector<GameObject*>(roots_)) setActiveRecursive(*root, false);
+  for (SceneObject* root : std::vector<SceneObject*>(roots_)) setActiveRecursive(*root, false);
   for (Component* c : allComponents_) {
     if (!c || c->destroyed_) continue;
     c->destroyed_ = true;
@@ -26,9 +26,9 @@ Scene::~Scene() {
   systemsBySlot_.clear();  // systems last: components may have talked to them on the way out
 }
 
-GameObject& Scene::make(std::string name, GameObject* parent, bool isTemplate) {
-  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), isTemplate));
-  GameObject& o = *owned;
+SceneObject& Scene::make(std::string name, SceneObject* parent, bool isTemplate) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
+  SceneObject& o = *owned;
   objects_.push_back(std::move(owned));
   o.parent_ = parent;
   if (parent) parent->children_.push_back(&o);
@@ -37,16 +37,16 @@ GameObject& Scene::make(std::string name, GameObject* parent, bool isTemplate) {
   return o;
 }
 
-GameObject& Scene::createObject(std::string name, GameObject* parent) {
-  GameObject& o = make(std::move(name), parent, parent && parent->template_);
+SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
+  SceneObject& o = make(std::move(name), parent, parent && parent->template_);
   refreshActive(o);
   return o;
 }
 
-GameObject& Scene::createTemplate(std::string name, GameObject* parent) { return make(std::move(name), parent, true); }
+SceneObject& Scene::createTemplate(std::string name, SceneObject* parent) { return make(std::move(name), parent, true); }
 
-GameObject* Scene::findTemplate(std::string_view name) const {
-  for (GameObject* t : templates_)
+SceneObject* Scene::findTemplate(std::string_view name) const {
+  for (SceneObject* t : templates_)
     if (t->name_ == name) return t;
   return nullptr;
 }
@@ -59,13 +59,13 @@ void Scene::begin() {
 
 // ---- activation -------------------------------------------------------------------
 
-void Scene::refreshActive(GameObject& o) {
+void Scene::refreshActive(SceneObject& o) {
   if (o.template_ || tearingDown_) return;
   bool parentActive = o.parent_ ? o.parent_->active_ : begun_;
   setActiveRecursive(o, parentActive && o.shown_);
 }
 
-void Scene::setActiveRecursive(GameObject& o, bool active) {
+void Scene::setActiveRecursive(SceneObject& o, bool active) {
   if (o.template_ || o.active_ == active) return;
   o.active_ = active;
   if (RuntimeObserver* obs = runtime_.observer(); obs && begun_ && !tearingDown_) obs->activeChanged(o, active);
@@ -81,14 +81,14 @@ void Scene::setActiveRecursive(GameObject& o, bool active) {
     if (o.active_ != active) return;  // a handler flipped the object again; that call finished the job
   }
   for (size_t i = 0; i < o.children_.size(); ++i) {
-    GameObject& child = *o.children_[i];
+    SceneObject& child = *o.children_[i];
     setActiveRecursive(child, active && child.shown_);
   }
 }
 
 void Scene::wakeAndEnable(Component& c) {
   if (c.destroyed_) return;
-  GameObject& o = *c.object_;
+  SceneObject& o = *c.object_;
   if (!c.woken_) {
     c.woken_ = true;
     runtime_.guard(&c, [&c] { c.onWake(); });
@@ -129,41 +129,41 @@ void Scene::registerComponent(Component& c) {
 
 // ---- indexes ----------------------------------------------------------------------
 
-void Scene::indexObject(GameObject& o) {
+void Scene::indexObject(SceneObject& o) {
   byTag_[o.tag_].push_back(&o);
   byName_[o.name_].push_back(&o);
 }
 
-void Scene::unindexObject(GameObject& o) {
+void Scene::unindexObject(SceneObject& o) {
   if (o.template_) return;
   if (auto it = byTag_.find(o.tag_); it != byTag_.end()) std::erase(it->second, &o);
   if (auto it = byName_.find(o.name_); it != byName_.end()) std::erase(it->second, &o);
 }
 
-void Scene::reindexName(GameObject& o, const std::string& oldName) {
+void Scene::reindexName(SceneObject& o, const std::string& oldName) {
   if (o.template_) return;
   if (auto it = byName_.find(oldName); it != byName_.end()) std::erase(it->second, &o);
   byName_[o.name_].push_back(&o);
 }
 
-void Scene::reindexTag(GameObject& o, const std::string& oldTag) {
+void Scene::reindexTag(SceneObject& o, const std::string& oldTag) {
   if (o.template_) return;
   if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &o);
   byTag_[o.tag_].push_back(&o);
 }
 
-GameObject* Scene::find(std::string_view name) const {
+SceneObject* Scene::find(std::string_view name) const {
   auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
-  for (GameObject* o : it->second)
+  for (SceneObject* o : it->second)
     if (o->active_) return o;
   return nullptr;
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const {
+SceneObject* Scene::findWithTag(std::string_view tag) const {
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return nullptr;
-  for (GameObject* o : it->second)
+  for (SceneObject* o : it->second)
     if (o->active_) return o;
   return nullptr;
 }
@@ -172,14 +172,14 @@ int Scene::countActiveWithTag(std::string_view tag) const {
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return 0;
   int n = 0;
-  for (const GameObject* o : it->second) n += o->active_ ? 1 : 0;
+  for (const SceneObject* o : it->second) n += o->active_ ? 1 : 0;
   return n;
 }
 
-void Scene::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+void Scene::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return;
-  for (GameObject* o : it->second)
+  for (SceneObject* o : it->second)
     if (o->active_) out.push_back(o);
 }
 
@@ -187,24 +187,24 @@ int Scene::countActiveNamed(std::string_view name) const {
   auto it = byName_.find(name);
   if (it == byName_.end()) return 0;
   int n = 0;
-  for (const GameObject* o : it->second) n += o->active_ ? 1 : 0;
+  for (const SceneObject* o : it->second) n += o->active_ ? 1 : 0;
   return n;
 }
 
-GameObject* Scene::findPath(std::string_view path, int* matches) const {
+SceneObject* Scene::findPath(std::string_view path, int* matches) const {
   // Breadth over one level at a time; every object matching the whole path counts.
-  std::vector<GameObject*> level(roots_.begin(), roots_.end());
-  std::vector<GameObject*> next;
+  std::vector<SceneObject*> level(roots_.begin(), roots_.end());
+  std::vector<SceneObject*> next;
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
     std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     next.clear();
-    for (GameObject* o : level)
+    for (SceneObject* o : level)
       if (o->name_ == part) next.push_back(o);
     if (slash == std::string_view::npos || next.empty()) break;
     level.clear();
-    for (GameObject* o : next) level.insert(level.end(), o->children_.begin(), o->children_.end());
+    for (SceneObject* o : next) level.insert(level.end(), o->children_.begin(), o->children_.end());
     start = slash + 1;
   }
   if (matches) *matches = static_cast<int>(next.size());
@@ -233,9 +233,9 @@ void remapValue(FieldValue& v, const std::vector<std::pair<SlotId, SlotId>>& map
 
 }  // namespace
 
-GameObject& Scene::copyHierarchy(const GameObject& source, GameObject* parent,
+SceneObject& Scene::copyHierarchy(const SceneObject& source, SceneObject* parent,
                                  std::vector<std::pair<SlotId, SlotId>>& map) {
-  GameObject& o = make(source.name_, parent, false);
+  SceneObject& o = make(source.name_, parent, false);
   map.emplace_back(source.slotId(), o.slotId());
   o.tag_ = source.tag_;
   reindexTag(o, "Untagged");
@@ -252,15 +252,15 @@ GameObject& Scene::copyHierarchy(const GameObject& source, GameObject* parent,
     copy->type().labelReferences(*copy);
     o.components_.push_back(std::move(copy));
   }
-  for (const GameObject* child : source.children_) copyHierarchy(*child, &o, map);
+  for (const SceneObject* child : source.children_) copyHierarchy(*child, &o, map);
   return o;
 }
 
-GameObject& Scene::spawn(const GameObject& source) { return spawn(source, source.position(), source.rotation()); }
+SceneObject& Scene::spawn(const SceneObject& source) { return spawn(source, source.position(), source.rotation()); }
 
-GameObject& Scene::spawn(const GameObject& source, const Vec3& position, const Quat& rotation) {
+SceneObject& Scene::spawn(const SceneObject& source, const Vec3& position, const Quat& rotation) {
   std::vector<std::pair<SlotId, SlotId>> map;
-  GameObject& root = copyHierarchy(source, nullptr, map);
+  SceneObject& root = copyHierarchy(source, nullptr, map);
   // Second pass: copy field values, pointing references inside the copied hierarchy at
   // the copies.
   for (const auto& [from, to] : map) {
@@ -279,9 +279,9 @@ GameObject& Scene::spawn(const GameObject& source, const Vec3& position, const Q
   root.localRotation_ = glm::normalize(rotation);
   root.localScale_ = source.lossyScale();
   // Register components (lists, wake) only now that fields are in place.
-  std::vector<GameObject*> stack{&root};
+  std::vector<SceneObject*> stack{&root};
   while (!stack.empty()) {
-    GameObject* o = stack.back();
+    SceneObject* o = stack.back();
     stack.pop_back();
     for (auto& c : o->components_) {
       unsigned steps = c->type().steps;
@@ -290,7 +290,7 @@ GameObject& Scene::spawn(const GameObject& source, const Vec3& position, const Q
       if (steps & kStepAfterUpdate) afterUpdates_.push_back(c.get());
       allComponents_.push_back(c.get());
     }
-    for (GameObject* ch : o->children_) stack.push_back(ch);
+    for (SceneObject* ch : o->children_) stack.push_back(ch);
   }
   refreshActive(root);
   return root;
@@ -301,21 +301,21 @@ GameObject& Scene::spawn(const GameObject& source, const Vec3& position, const Q
 namespace {
 Sequence destroyLater(Scene& scene, SlotId id, double delay) {
   co_await waitSeconds(delay);
-  if (auto* o = static_cast<GameObject*>(HandleRegistry::resolve(id))) scene.destroy(*o);
+  if (auto* o = static_cast<SceneObject*>(HandleRegistry::resolve(id))) scene.destroy(*o);
 }
 }  // namespace
 
-void Scene::markDestroying(GameObject& o) {
+void Scene::markDestroying(SceneObject& o) {
   o.destroying_ = true;
   for (auto& c : o.components_) {
     if (c->destroying_) continue;
     c->destroying_ = true;
     runtime_.guard(c.get(), [&c] { c->onDestroyRequested(); });
   }
-  for (GameObject* ch : o.children_) markDestroying(*ch);
+  for (SceneObject* ch : o.children_) markDestroying(*ch);
 }
 
-void Scene::destroy(GameObject& object, double delay) {
+void Scene::destroy(SceneObject& object, double delay) {
   if (delay > 0.0) {
     sequences_.start(destroyLater(*this, object.slotId(), delay), nullptr, "destroy");
     return;
@@ -354,7 +354,7 @@ void Scene::destroyComponentNow(Component& c) {
   forgetComponent(c);
 }
 
-void Scene::destroyObjectNow(GameObject& o) {
+void Scene::destroyObjectNow(SceneObject& o) {
   setActiveRecursive(o, false);
   // Children first, so a parent outlives the components below it.
   while (!o.children_.empty()) destroyObjectNow(*o.children_.back());
@@ -372,10 +372,10 @@ void Scene::destroyObjectNow(GameObject& o) {
 void Scene::flushDestroyed() {
   for (size_t i = 0; i < destroyQueue_.size(); ++i) {
     Referenceable* r = HandleRegistry::resolve(destroyQueue_[i]);
-    if (auto* o = dynamic_cast<GameObject*>(r)) {
+    if (auto* o = dynamic_cast<SceneObject*>(r)) {
       destroyObjectNow(*o);
     } else if (auto* c = dynamic_cast<Component*>(r)) {
-      GameObject& owner = c->gameObject();
+      SceneObject& owner = c->sceneObject();
       destroyComponentNow(*c);
       auto& comps = owner.components_;
       auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });

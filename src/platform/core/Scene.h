@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/StringHash.h"
@@ -43,12 +43,12 @@ class Scene {
 
   // Building. Objects made before `begin` wake when the scene begins; objects made
   // later wake as soon as they are active and carry components.
-  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
   /// An object that is not placed: the source of spawned copies. Never active.
-  GameObject& createTemplate(std::string name, GameObject* parent = nullptr);
-  const std::vector<GameObject*>& roots() const { return roots_; }
-  const std::vector<GameObject*>& templates() const { return templates_; }
-  GameObject* findTemplate(std::string_view name) const;
+  SceneObject& createTemplate(std::string name, SceneObject* parent = nullptr);
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  const std::vector<SceneObject*>& templates() const { return templates_; }
+  SceneObject* findTemplate(std::string_view name) const;
   /// Wakes and enables every shown object. Called once, when the scene starts running.
   void begin();
   bool begun() const { return begun_; }
@@ -56,25 +56,25 @@ class Scene {
   // Play.
   /// A deep copy of `source` (a template or a scene object) named "<name>(Clone)", at the
   /// source's own world placement unless one is given. Active copies wake at once.
-  GameObject& spawn(const GameObject& source);
-  GameObject& spawn(const GameObject& source, const Vec3& position, const Quat& rotation);
+  SceneObject& spawn(const SceneObject& source);
+  SceneObject& spawn(const SceneObject& source, const Vec3& position, const Quat& rotation);
   /// Destroys the object and its children at the end of the frame (after `delay`
   /// seconds of scaled time when positive).
-  void destroy(GameObject& object, double delay = 0.0);
+  void destroy(SceneObject& object, double delay = 0.0);
   void destroy(Component& component);
 
   /// The first active object with this name, through the name index.
-  GameObject* find(std::string_view name) const;
+  SceneObject* find(std::string_view name) const;
   /// The first active object with this tag, through the tag index.
-  GameObject* findWithTag(std::string_view tag) const;
+  SceneObject* findWithTag(std::string_view tag) const;
   /// Number of active objects carrying `tag`; costs the number of objects with that tag.
   int countActiveWithTag(std::string_view tag) const;
-  void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
   /// Number of active objects carrying this name.
   int countActiveNamed(std::string_view name) const;
   /// The object at a path of names from the scene root ("Canvas/YouWon"), active or not.
   /// `matches` receives how many objects the path names (0, 1 or more: ambiguous).
-  GameObject* findPath(std::string_view path, int* matches = nullptr) const;
+  SceneObject* findPath(std::string_view path, int* matches = nullptr) const;
   /// The first active, enabled component of type T in creation order.
   template <class T> T* findActiveComponent() const;
 
@@ -101,37 +101,37 @@ class Scene {
   size_t objectCount() const { return objects_.size(); }
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Component;
 
-  GameObject& make(std::string name, GameObject* parent, bool isTemplate);
-  void refreshActive(GameObject& object);
-  void setActiveRecursive(GameObject& object, bool active);
+  SceneObject& make(std::string name, SceneObject* parent, bool isTemplate);
+  void refreshActive(SceneObject& object);
+  void setActiveRecursive(SceneObject& object, bool active);
   void wakeAndEnable(Component& c);
   void disableComponent(Component& c);
   void queueStart(Component& c);
   void registerComponent(Component& c);
   void componentEnabledChanged(Component& c);
-  void indexObject(GameObject& o);
-  void unindexObject(GameObject& o);
-  void reindexName(GameObject& o, const std::string& oldName);
-  void reindexTag(GameObject& o, const std::string& oldTag);
-  void destroyObjectNow(GameObject& o);
+  void indexObject(SceneObject& o);
+  void unindexObject(SceneObject& o);
+  void reindexName(SceneObject& o, const std::string& oldName);
+  void reindexTag(SceneObject& o, const std::string& oldTag);
+  void destroyObjectNow(SceneObject& o);
   void destroyComponentNow(Component& c);
   void forgetComponent(Component& c);
-  void markDestroying(GameObject& o);
-  GameObject& copyHierarchy(const GameObject& source, GameObject* parent,
+  void markDestroying(SceneObject& o);
+  SceneObject& copyHierarchy(const SceneObject& source, SceneObject* parent,
                             std::vector<std::pair<SlotId, SlotId>>& map);
 
-  using Index = std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>>;
+  using Index = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
   Runtime& runtime_;
   std::string name_;
   bool begun_ = false;
   bool tearingDown_ = false;
-  std::vector<std::unique_ptr<GameObject>> objects_;  // owner; order is not meaningful
-  std::vector<GameObject*> roots_;
-  std::vector<GameObject*> templates_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // owner; order is not meaningful
+  std::vector<SceneObject*> roots_;
+  std::vector<SceneObject*> templates_;
   Index byTag_;
   Index byName_;
   std::vector<Component*> updates_, physicsSteps_, afterUpdates_, allComponents_;

@@ -156,7 +156,7 @@ bool decodeRef(const FieldValue& x, Ref<T>& out) {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static void describe(FieldInfo& f) {
-    if constexpr (std::is_same_v<T, GameObject>) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
       f.kind = FieldKind::Object;
     } else if constexpr (std::is_base_of_v<Component, T>) {
       f.kind = FieldKind::Component;
@@ -175,7 +175,7 @@ template <>
 struct FieldCodec<TemplateRef> {
   static void describe(FieldInfo& f) { f.kind = FieldKind::Template; }
   static FieldValue encode(const TemplateRef& v) { return v.assigned() ? FieldValue{v.id()} : FieldValue{}; }
-  static bool decode(const FieldValue& x, TemplateRef& out) { return decodeRef<GameObject>(x, out); }
+  static bool decode(const FieldValue& x, TemplateRef& out) { return decodeRef<SceneObject>(x, out); }
 };
 
 template <>
@@ -186,8 +186,8 @@ struct FieldCodec<Event> {
 };
 
 template <>
-struct FieldCodec<std::map<std::string, Ref<GameObject>>> {
-  using Map = std::map<std::string, Ref<GameObject>>;
+struct FieldCodec<std::map<std::string, Ref<SceneObject>>> {
+  using Map = std::map<std::string, Ref<SceneObject>>;
   static void describe(FieldInfo& f) { f.kind = FieldKind::ObjectMap; }
   static FieldValue encode(const Map& m);
   static bool decode(const FieldValue& x, Map& out);

@@ -21,10 +21,14 @@ namespace fs = std::filesystem;
 constexpr int kApplicationId = 0x53465046;
 constexpr int kSchemaVersion = 1;
 
+// One transaction: a process killed while creating the store must not leave a table
+// without the mark, which the next open would take for another program's database.
 constexpr const char* kCreateSql =
+    "BEGIN IMMEDIATE;"
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, value ANY) STRICT, WITHOUT ROWID;"
     "PRAGMA application_id = 1397116998;"
-    "PRAGMA user_version = 1;";
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
 static_assert(kApplicationId == 1397116998);
 
 // Whether an SQLite result code says the file is unusable as a store, as opposed to a
@@ -271,7 +275,10 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path) {
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot read the schema");
     if (tables == 0) {
         rc = sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return sqliteFail(rc, "cannot create the table");
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return sqliteFail(rc, "cannot create the table");
+        }
     } else {
         std::int64_t appId = 0, version = 0;
         rc = queryOne(db_.get(), "PRAGMA application_id", nullptr, &appId);

@@ -42,8 +42,8 @@ class Killer : public Behaviour {
  public:
   void onUpdate() override {
     // Destroys another object and its own while the frame walks the update list.
-    if (GameObject* o = scene().find("Victim")) scene().destroy(*o);
-    scene().destroy(gameObject());
+    if (SceneObject* o = scene().find("Victim")) scene().destroy(*o);
+    scene().destroy(sceneObject());
   }
 };
 SF_DEFINE_COMPONENT(Killer)
@@ -69,7 +69,7 @@ TEST(Lifecycle, OrderForShownAndHiddenObjects) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
     s.createObject("A").addComponent<Recorder>().id = "a";
-    GameObject& b = s.createObject("B");
+    SceneObject& b = s.createObject("B");
     b.addComponent<Recorder>().id = "b";
     b.setActive(false);
   });
@@ -107,7 +107,7 @@ TEST(Lifecycle, ChildOfHiddenParentStartsWhenParentShows) {
   journal.clear();
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
-    GameObject& p = s.createObject("P");
+    SceneObject& p = s.createObject("P");
     p.setActive(false);
     s.createObject("C", &p).addComponent<Recorder>().id = "c";
   });

@@ -11,7 +11,7 @@ namespace {
 class PanelShower : public Behaviour {
   SF_COMPONENT(PanelShower, Behaviour)
  public:
-  Ref<GameObject> first, second;
+  Ref<SceneObject> first, second;
   int steps = 0;
   void onUpdate() override {
     first->setActive(true);   // done, and stays done
@@ -39,7 +39,7 @@ TEST(References, UnsetOrDestroyedTargets) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) { s.createObject("A"); });
   Scene& s = f.start("s");
-  Ref<GameObject> r;
+  Ref<SceneObject> r;
   EXPECT_FALSE(r.alive());
   EXPECT_FALSE(r.assigned());
   r = s.findPath("A");
@@ -63,9 +63,9 @@ TEST(References, UnsetOrDestroyedTargets) {
 TEST(References, MissingReferenceStopsTheStepAndKeepsEarlierEffects) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
-    GameObject& a = s.createObject("A");
+    SceneObject& a = s.createObject("A");
     a.setActive(false);
-    GameObject& b = s.createObject("B");
+    SceneObject& b = s.createObject("B");
     b.setActive(false);
     auto& p = s.createObject("Shower").addComponent<PanelShower>();
     p.first = &a;

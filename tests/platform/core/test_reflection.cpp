@@ -23,12 +23,12 @@ class Gadget : public Behaviour {
   Quat turn = math::euler({0, 90, 0});
   Mode mode = Mode::OnlyStrafe;
   LayerMask mask = LayerMask::of(8);
-  Ref<GameObject> panel;
+  Ref<SceneObject> panel;
   Ref<Gadget> other;
-  std::vector<Ref<GameObject>> panels;
+  std::vector<Ref<SceneObject>> panels;
   std::vector<float> weights;
   Event onPress;
-  std::map<std::string, Ref<GameObject>> bones;
+  std::map<std::string, Ref<SceneObject>> bones;
   static inline int shared = 0;
   std::vector<std::string> calls;
 

@@ -10,7 +10,7 @@ namespace {
 class Linker : public Behaviour {
   SF_COMPONENT(Linker, Behaviour)
  public:
-  Ref<GameObject> inside, outside;
+  Ref<SceneObject> inside, outside;
   int woken = 0;
   void onWake() override { ++woken; }
   static void describe(TypeBuilder<Linker>& t) {
@@ -25,7 +25,7 @@ SF_DEFINE_COMPONENT(Linker)
 TEST(Scene, TagIndexCountsActiveObjectsOnly) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
-    GameObject& group = s.createObject("Group");
+    SceneObject& group = s.createObject("Group");
     for (int i = 0; i < 4; ++i) s.createObject("T" + std::to_string(i), &group).setTag("Destroy");
     s.createObject("Other").setTag("Destroy2");
   });
@@ -52,7 +52,7 @@ TEST(Scene, TagIndexCountsActiveObjectsOnly) {
 TEST(Scene, PathsAreExactAndReportAmbiguity) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
-    GameObject& c = s.createObject("Canvas");
+    SceneObject& c = s.createObject("Canvas");
     s.createObject("YouWon", &c);
     s.createObject("Twin", &c);
     s.createObject("Twin", &c);
@@ -71,19 +71,19 @@ TEST(Scene, PathsAreExactAndReportAmbiguity) {
 TEST(Scene, SpawnDeepCopiesTemplatesAndRemapsInnerReferences) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
-    GameObject& world = s.createObject("World");
-    GameObject& t = s.createTemplate("Bullet");
+    SceneObject& world = s.createObject("World");
+    SceneObject& t = s.createTemplate("Bullet");
     t.setLocalPosition({1, 2, 3});
     t.setTag("playerBullet");
-    GameObject& tip = s.createObject("Tip", &t);
+    SceneObject& tip = s.createObject("Tip", &t);
     auto& l = t.addComponent<Linker>();
     l.inside = &tip;
     l.outside = &world;
   });
   Scene& s = f.start("s");
   EXPECT_EQ(s.countActiveWithTag("playerBullet"), 0);  // templates are not placed
-  GameObject& copy = s.spawn(*s.findTemplate("Bullet"));
-  GameObject& copy2 = s.spawn(*s.findTemplate("Bullet"));
+  SceneObject& copy = s.spawn(*s.findTemplate("Bullet"));
+  SceneObject& copy2 = s.spawn(*s.findTemplate("Bullet"));
   EXPECT_EQ(copy.name(), "Bullet(Clone)");
   EXPECT_EQ(s.countActiveNamed("Bullet(Clone)"), 2);
   EXPECT_EQ(copy.position(), Vec3(1, 2, 3));
@@ -99,15 +99,15 @@ TEST(Scene, SpawnDeepCopiesTemplatesAndRemapsInnerReferences) {
 TEST(Scene, ReparentingKeepsTheWorldPlacement) {
   CoreFixture f;
   f.addScene("s", [](Scene& s) {
-    GameObject& p = s.createObject("P");
+    SceneObject& p = s.createObject("P");
     p.setLocalPosition({10, 0, 0});
     p.setLocalRotation(math::euler({0, 90, 0}));
     p.setLocalScale({2, 2, 2});
-    GameObject& c = s.createObject("C");
+    SceneObject& c = s.createObject("C");
     c.setLocalPosition({0, 1, 5});
   });
   Scene& s = f.start("s");
-  GameObject& c = *s.findPath("C");
+  SceneObject& c = *s.findPath("C");
   c.setParent(s.findPath("P"));
   EXPECT_NEAR(glm::length(c.position() - Vec3(0, 1, 5)), 0, 1e-4);
   EXPECT_NEAR(math::angle(c.rotation(), math::kIdentity), 0, 1e-2);

@@ -13,7 +13,7 @@ class Timer : public Behaviour {
   double seconds = 1.0;
   std::vector<std::int64_t> fired;  // frames in which the wait ended
   int physicsSteps = 0;
-  Ref<GameObject> target;
+  Ref<SceneObject> target;
 
   Sequence Wait() {
     co_await waitSeconds(seconds);
@@ -119,9 +119,9 @@ TEST(Sequences, HidingEndsThemAndShowingDoesNotRestart) {
   t.timer->startSequence(&Timer::Twice);
   t.frames(31);
   EXPECT_EQ(t.timer->fired.size(), 1u);
-  t.timer->gameObject().setActive(false);
+  t.timer->sceneObject().setActive(false);
   EXPECT_EQ(t.rt.scene()->sequences().count(t.timer), 0);
-  t.timer->gameObject().setActive(true);
+  t.timer->sceneObject().setActive(true);
   t.frames(100);
   EXPECT_EQ(t.timer->fired.size(), 1u);
 }
@@ -179,7 +179,7 @@ TEST(Sequences, DestroyingTheObjectEndsThem) {
   SequenceTest t;
   t.frames(1);
   t.timer->startSequence(&Timer::Wait);
-  t.rt.scene()->destroy(t.timer->gameObject());
+  t.rt.scene()->destroy(t.timer->sceneObject());
   t.frames(1);
   EXPECT_EQ(t.rt.scene()->sequences().count(), 0);
   t.frames(70);  // nothing resumes into a dead component

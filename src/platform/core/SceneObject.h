@@ -17,9 +17,9 @@ class Component;
 class Scene;
 class TypeInfo;
 
-class GameObject : public Referenceable {
+class SceneObject : public Referenceable {
  public:
-  ~GameObject() override;
+  ~SceneObject() override;
 
   const std::string& name() const { return name_; }
   void setName(std::string name);
@@ -37,14 +37,14 @@ class GameObject : public Referenceable {
   void setActive(bool shown);
 
   Scene& scene() const { return *scene_; }
-  GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
   /// Re-parents; with `keepWorld` the world placement stays as it was.
-  void setParent(GameObject* parent, bool keepWorld = true);
+  void setParent(SceneObject* parent, bool keepWorld = true);
   /// Names from the scene root joined by '/'.
   std::string path() const;
   /// The direct child with this name, or null.
-  GameObject* child(std::string_view name) const;
+  SceneObject* child(std::string_view name) const;
   bool isTemplate() const { return template_; }
   bool destroying() const { return destroying_; }
 
@@ -88,7 +88,7 @@ class GameObject : public Referenceable {
 
  private:
   friend class Scene;
-  GameObject(Scene& scene, std::string name, bool isTemplate);
+  SceneObject(Scene& scene, std::string name, bool isTemplate);
 
   Scene* scene_;
   std::string name_;
@@ -98,8 +98,8 @@ class GameObject : public Referenceable {
   bool active_ = false;
   bool template_ = false;
   bool destroying_ = false;
-  GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -107,35 +107,35 @@ class GameObject : public Referenceable {
 };
 
 template <class T>
-T& GameObject::addComponent() {
+T& SceneObject::addComponent() {
   return static_cast<T&>(addComponent(T::staticType()));
 }
 
 template <class T>
-T* GameObject::getComponent() const {
+T* SceneObject::getComponent() const {
   for (const auto& c : components_)
     if (auto* p = dynamic_cast<T*>(c.get())) return p;
   return nullptr;
 }
 
 template <class T>
-T* GameObject::getComponentInParent() const {
-  for (const GameObject* o = this; o; o = o->parent_)
+T* SceneObject::getComponentInParent() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
     if (T* p = o->getComponent<T>()) return p;
   return nullptr;
 }
 
 template <class T>
-T* GameObject::getComponentInChildren(bool includeInactive) const {
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !active_) return nullptr;
   if (T* p = getComponent<T>()) return p;
-  for (const GameObject* c : children_)
+  for (const SceneObject* c : children_)
     if (T* p = c->getComponentInChildren<T>(includeInactive)) return p;
   return nullptr;
 }
 
 template <class T>
-void GameObject::getComponents(std::vector<T*>& out) const {
+void SceneObject::getComponents(std::vector<T*>& out) const {
   for (const auto& c : components_)
     if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
 }

@@ -1,4 +1,4 @@
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 
 #include <algorithm>
 
@@ -8,32 +8,32 @@
 
 namespace sf {
 
-GameObject::GameObject(Scene& scene, std::string name, bool isTemplate)
+SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
     : scene_(&scene), name_(std::move(name)), template_(isTemplate) {}
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 
-void GameObject::setName(std::string name) {
+void SceneObject::setName(std::string name) {
   if (name == name_) return;
   std::string old = std::exchange(name_, std::move(name));
   scene_->reindexName(*this, old);
 }
 
-void GameObject::setTag(std::string tag) {
+void SceneObject::setTag(std::string tag) {
   if (tag == tag_) return;
   std::string old = std::exchange(tag_, std::move(tag));
   scene_->reindexTag(*this, old);
 }
 
-void GameObject::setActive(bool shown) {
+void SceneObject::setActive(bool shown) {
   if (shown_ == shown) return;
   shown_ = shown;
   scene_->refreshActive(*this);
 }
 
-void GameObject::setParent(GameObject* parent, bool keepWorld) {
+void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
-  for (GameObject* p = parent; p; p = p->parent_)
+  for (SceneObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Vec3 worldPos = position();
   Quat worldRot = rotation();
@@ -53,64 +53,64 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   scene_->refreshActive(*this);
 }
 
-std::string GameObject::path() const {
+std::string SceneObject::path() const {
   std::string out = name_;
-  for (const GameObject* p = parent_; p; p = p->parent_) out = p->name_ + "/" + out;
+  for (const SceneObject* p = parent_; p; p = p->parent_) out = p->name_ + "/" + out;
   return out;
 }
 
-GameObject* GameObject::child(std::string_view name) const {
-  for (GameObject* c : children_)
+SceneObject* SceneObject::child(std::string_view name) const {
+  for (SceneObject* c : children_)
     if (c->name_ == name) return c;
   return nullptr;
 }
 
-Vec3 GameObject::position() const {
+Vec3 SceneObject::position() const {
   if (!parent_) return localPosition_;
   return parent_->transformPoint(localPosition_);
 }
 
-Quat GameObject::rotation() const {
+Quat SceneObject::rotation() const {
   if (!parent_) return localRotation_;
   return glm::normalize(parent_->rotation() * localRotation_);
 }
 
-Vec3 GameObject::lossyScale() const {
+Vec3 SceneObject::lossyScale() const {
   if (!parent_) return localScale_;
   return parent_->lossyScale() * localScale_;
 }
 
-void GameObject::setPosition(const Vec3& world) {
+void SceneObject::setPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
 }
 
-void GameObject::setRotation(const Quat& world) {
+void SceneObject::setRotation(const Quat& world) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
 }
 
-Vec3 GameObject::transformPoint(const Vec3& local) const {
+Vec3 SceneObject::transformPoint(const Vec3& local) const {
   return position() + rotation() * (lossyScale() * local);
 }
 
-Vec3 GameObject::inverseTransformPoint(const Vec3& world) const {
+Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
   Vec3 s = lossyScale();
   Vec3 l = glm::inverse(rotation()) * (world - position());
   return Vec3{s.x != 0 ? l.x / s.x : 0, s.y != 0 ? l.y / s.y : 0, s.z != 0 ? l.z / s.z : 0};
 }
 
-void GameObject::lookAt(const Vec3& target, const Vec3& worldUp) {
+void SceneObject::lookAt(const Vec3& target, const Vec3& worldUp) {
   Vec3 dir = target - position();
   if (glm::length(dir) < 1e-6f) return;
   setRotation(math::lookRotation(dir, worldUp));
 }
 
-Component& GameObject::addComponent(const TypeInfo& type) {
+Component& SceneObject::addComponent(const TypeInfo& type) {
   std::unique_ptr<Component> c = type.create();
   if (!c) throw std::logic_error("component type " + type.name + " cannot be created (abstract)");
   return attach(std::move(c));
 }
 
-Component& GameObject::attach(std::unique_ptr<Component> component) {
+Component& SceneObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   c.type().labelReferences(c);
@@ -119,7 +119,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
   return c;
 }
 
-Component* GameObject::getComponent(const TypeInfo& type) const {
+Component* SceneObject::getComponent(const TypeInfo& type) const {
   for (const auto& c : components_)
     if (c->type().isA(type)) return c.get();
   return nullptr;

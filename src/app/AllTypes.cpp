@@ -1,0 +1,27 @@
+#include "app/AllTypes.h"
+
+#include "flow/FlowTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/kit/KitTypes.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/services/ServicesTypes.h"
+#include "platform/ui/UiTypes.h"
+
+namespace sf {
+
+void registerAllTypes(TypeRegistry& registry) {
+  registerCoreTypes(registry);
+  registerPhysicsTypes(registry);
+  registerNavTypes(registry);
+  registerAnimTypes(registry);
+  registerAudioTypes(registry);
+  registerUiTypes(registry);
+  registerServicesTypes(registry);
+  registerKitTypes(registry);
+  registerFlowTypes(registry);
+}
+
+}  // namespace sf

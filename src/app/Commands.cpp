@@ -1,0 +1,204 @@
+#include "app/Commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "app/FieldText.h"
+#include "app/GameSession.h"
+#include "app/Scenario.h"
+#include "app/ScenarioRunner.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "app/AllTypes.h"
+#include "platform/io/Diagnostics.h"
+#include "platform/io/GameBuild.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "platform/services/AdReadiness.h"
+
+namespace sf {
+
+namespace {
+
+AdReadiness readiness(const AdStock& s) {
+  switch (s.mode) {
+    case AdStock::Mode::Always: return AdReadiness::always();
+    case AdStock::Mode::Stock: return AdReadiness::stock(s.count);
+    case AdStock::Mode::None: break;
+  }
+  return AdReadiness::none();
+}
+
+/// Plays `scenario`; `prefsFile` empty means a fresh store in memory.
+int play(const Scenario& scenario, const std::filesystem::path& buildOverride, std::optional<double> frameRate,
+         const std::filesystem::path& prefsFile, std::ostream& out, std::ostream& err) {
+  SessionOptions options;
+  options.buildFile = !buildOverride.empty() ? buildOverride : (!scenario.build.empty() ? scenario.build : bundledBuildFile());
+  options.prefsFile = prefsFile;
+  if (frameRate) options.frameRate = *frameRate;
+  else if (scenario.frameRate) options.frameRate = *scenario.frameRate;
+  options.device = scenario.device;
+  options.interstitial = readiness(scenario.interstitial);
+  options.rewarded = readiness(scenario.rewarded);
+  options.secondInterstitial = readiness(scenario.secondInterstitial);
+  options.seed = static_cast<std::uint64_t>(scenario.seed);
+
+  Diagnostics diags;
+  std::unique_ptr<GameSession> session = GameSession::open(options, diags);
+  if (!session) {
+    err << diags.format();
+    return 2;
+  }
+  const auto& names = session->build().sceneNames();
+  std::string start = scenario.scene.empty() ? (names.empty() ? std::string() : names.front()) : scenario.scene;
+  if (std::find(names.begin(), names.end(), start) == names.end()) {
+    std::vector<std::string> valid(names.begin(), names.end());
+    err << scenario.path.string() << ": scene: "
+        << withSuggestions("the scene '" + start + "' is not in the build", start, valid) << "\n";
+    return 2;
+  }
+  if (!session->build().checkScene(start, diags)) {
+    err << diags.format();
+    return 2;
+  }
+  for (const auto& [key, value] : scenario.prefs) {
+    if (auto i = std::get_if<int>(&value)) session->prefs().setInt(key, *i);
+    else session->prefs().setString(key, std::get<std::string>(value));
+  }
+  ScenarioRunner runner(*session, scenario, out);
+  RunResult result = runner.run();
+  return result.failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  if (!options.scene.empty()) {
+    Scenario scenario;
+    scenario.path = "(command line)";
+    scenario.scene = options.scene;
+    scenario.steps.push_back(WaitStep{options.seconds, 0});
+    std::filesystem::path prefs = options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
+    return play(scenario, options.build, options.frameRate, prefs, out, err);
+  }
+  Diagnostics diags;
+  std::optional<Scenario> scenario = parseScenario(options.scenario, diags);
+  if (!scenario) {
+    err << diags.format();
+    return 2;
+  }
+  std::filesystem::path prefs = !options.prefs.empty() ? options.prefs : scenario->prefsFile;
+  return play(*scenario, options.build, options.frameRate, prefs, out, err);
+}
+
+int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out, std::ostream& err) {
+  registerAllTypes(TypeRegistry::global());
+  std::vector<std::filesystem::path> todo = files;
+  if (todo.empty()) todo.push_back(bundledBuildFile());
+  Diagnostics diags;
+  int checked = 0;
+  for (const auto& f : todo) {
+    ++checked;
+    checkFile(f, TypeRegistry::global(), diags);
+  }
+  if (!diags.empty()) {
+    out << diags.format();
+    out << diags.count() << (diags.count() == 1 ? " error\n" : " errors\n");
+    return 2;
+  }
+  out << checked << (checked == 1 ? " file" : " files") << " checked, no errors\n";
+  (void)err;
+  return 0;
+}
+
+int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) {
+  TypeRegistry& registry = TypeRegistry::global();
+  registerAllTypes(registry);
+  std::vector<const TypeInfo*> types;
+  if (type.empty()) {
+    types = registry.all();
+  } else if (const TypeInfo* t = registry.find(type)) {
+    types.push_back(t);
+  } else {
+    auto names = registry.names();
+    err << withSuggestions("no component type '" + type + "'", type, names) << "\n";
+    return 2;
+  }
+  for (const TypeInfo* t : types) {
+    out << t->name;
+    if (t->base) out << " : " << t->base->name;
+    if (!t->factory) out << " (abstract)";
+    out << "\n";
+    if (!t->summary.empty()) out << "  " << t->summary << "\n";
+    std::unique_ptr<Component> sample = t->create();
+    for (const FieldInfo* f : t->allFields()) {
+      out << "  field " << f->name << ": " << f->typeName();
+      if (sample) out << " = " << formatFieldValue(f->get(*sample), f);
+      if (f->classWide) out << " (class-wide)";
+      else if (!f->authored) out << " (state)";
+      out << "\n";
+    }
+    for (const std::string& name : t->allOperationNames()) {
+      const OperationInfo* op = t->findOperation(name);
+      out << "  operation " << name << (op && op->takesText ? "(text)" : "()") << "\n";
+    }
+    for (const std::string& name : t->allSequenceNames()) out << "  sequence " << name << "\n";
+  }
+  return 0;
+}
+
+namespace {
+
+bool looksLikePanel(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* word : {"panel", "won", "lose", "dilogue", "dilouge", "dialog"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostream& err) {
+  std::filesystem::path file = bundledBuildFile().parent_path() / "demo.yaml";
+  Diagnostics diags;
+  std::optional<Scenario> scenario = parseScenario(file, diags);
+  if (!scenario) {
+    err << diags.format();
+    return 2;
+  }
+  scenario->trace = {TraceKind::Log, TraceKind::Scenes, TraceKind::Active, TraceKind::Ads};
+  std::ostringstream trace;
+  std::filesystem::path store = !prefs.empty() ? prefs : PreferencesStore::defaultPath();
+  int status = play(*scenario, {}, std::nullopt, store, trace, err);
+
+  // Retell the trace for a person: scenes, panels, the game's log, checks, the outcome.
+  std::istringstream lines(trace.str());
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    last = line;
+    std::istringstream fields(line);
+    std::string frame, seconds, kind;
+    if (!(fields >> frame >> seconds >> kind)) continue;
+    std::string text;
+    std::getline(fields, text);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    std::string at = "[" + seconds + " s] ";
+    if (kind == "scene") out << "\n" << at << "Scene " << text << "\n";
+    else if (kind == "active") {
+      bool shown = text.size() > 7 && text.compare(text.size() - 7, 7, " active") == 0;
+      std::string path = text.substr(0, text.rfind(' '));
+      // Only the panel itself, not every element inside it.
+      if (looksLikePanel(path.substr(path.rfind('/') + 1))) out << at << (shown ? "Shown: " : "Hidden: ") << path << "\n";
+    } else if (kind == "log") out << at << "Log: " << text << "\n";
+    else if (kind == "warning" || kind == "error") out << at << kind << ": " << text << "\n";
+    else if (kind == "ad") out << at << "Advertisement: " << text << "\n";
+    else if (kind == "url") out << at << "Opened link: " << text << "\n";
+    else if (kind == "quit") out << at << "The game asked to quit\n";
+    else if (kind == "expect") out << at << (text.rfind("ok", 0) == 0 ? "Checked: " + text.substr(3) : "Check failed: " + text.substr(5)) << "\n";
+  }
+  out << "\nOutcome: " << (status == 0 ? "the demo played through, " : "the demo went wrong, ") << last << "\n";
+  return status;
+}
+
+}  // namespace sf

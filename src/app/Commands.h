@@ -1,0 +1,31 @@
+#pragma once
+// The program's commands. Each returns the process exit status.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sf {
+
+struct RunOptions {
+  std::filesystem::path scenario;  // empty with `scene` set: play a scene
+  std::filesystem::path build;     // empty: the scenario's or the bundled build
+  std::optional<double> frameRate;
+  std::filesystem::path prefs;
+  std::string scene;
+  double seconds = 10.0;
+};
+
+/// `streetfall run`: 0 when every expectation held, 1 when one failed, 2 when a file could
+/// not be read (the reasons on `err`, nothing run).
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
+/// `streetfall check [FILE...]`: 0 when everything is valid, 2 otherwise (every error listed).
+int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out, std::ostream& err);
+/// `streetfall types [TYPE]`.
+int typesCommand(const std::string& type, std::ostream& out, std::ostream& err);
+/// `streetfall demo`: plays game/demo.yaml and tells it for a person.
+int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostream& err);
+
+}  // namespace sf

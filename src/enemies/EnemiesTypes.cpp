@@ -1,0 +1,16 @@
+#include "enemies/EnemiesTypes.h"
+
+#include "enemies/PoliceCaught.h"
+#include "enemies/PoliceGuard.h"
+#include "enemies/RobbersScript.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace sf {
+
+void registerEnemiesTypes(TypeRegistry& registry) {
+  registry.add<PoliceCaught>();
+  registry.add<RobbersScript>();
+  registry.add<PoliceGuard>();
+}
+
+}  // namespace sf

@@ -1,0 +1,10 @@
+#include "platform/audio/AudioService.h"
+
+namespace sf {
+
+void AudioService::played(const AudioSource& source, const AudioClipAsset& clip) {
+  ++plays_;
+  if (observer_) observer_(source, clip);
+}
+
+}  // namespace sf

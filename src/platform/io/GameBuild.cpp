@@ -1,0 +1,363 @@
+#include "platform/io/GameBuild.h"
+
+#include <algorithm>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/io/AssetFile.h"
+#include "platform/io/AssetSet.h"
+#include "platform/io/Diagnostics.h"
+#include "platform/io/SceneDescription.h"
+#include "platform/io/SceneReader.h"
+#include "platform/io/YamlReader.h"
+
+namespace sf {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+/// What identifies a version of a file on disk.
+struct FileStamp {
+  fs::file_time_type time{};
+  std::uintmax_t size = 0;
+  bool exists = false;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+
+  static FileStamp of(const fs::path& path) {
+    FileStamp s;
+    std::error_code ec;
+    s.time = fs::last_write_time(path, ec);
+    if (ec) return {};
+    s.size = fs::file_size(path, ec);
+    s.exists = !ec;
+    return s;
+  }
+};
+
+std::string cacheKey(const fs::path& path) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  return (ec ? path : abs).lexically_normal().string();
+}
+
+void replay(const std::vector<Diagnostic>& from, Diagnostics& to) {
+  for (const Diagnostic& d : from) to.add(d);
+}
+
+/// Every error as one line, for the runtime's log.
+std::string oneLine(const Diagnostics& diags) {
+  std::string text = diags.format();
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::replace(text.begin(), text.end(), '\n', ';');
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == ';') out += ' ';
+  }
+  return out;
+}
+
+class FileGameBuild : public GameBuild, public std::enable_shared_from_this<FileGameBuild> {
+ public:
+  FileGameBuild(fs::path file, const TypeRegistry& types) : file_(std::move(file)), types_(types) {
+    dir_ = file_.parent_path();
+  }
+
+  bool read(Diagnostics& diags);
+
+  const fs::path& file() const override { return file_; }
+  const std::vector<std::string>& sceneNames() const override { return scenes_; }
+  const std::map<std::string, std::string>& settings() const override { return settings_; }
+  fs::path scenePath(std::string_view name) const override {
+    return dir_ / "scenes" / (std::string(name) + ".yaml");
+  }
+
+  void install(Runtime& runtime) override {
+    if (assets_) assets_->install(runtime.assets());
+    BuildSettings& s = runtime.service<BuildSettings>();
+    for (const auto& [key, value] : settings_) s.set(key, value);
+    std::weak_ptr<FileGameBuild> self = weak_from_this();
+    for (const std::string& name : scenes_)
+      runtime.catalogue().add(name, [self, name](Runtime& r, std::string& error) -> std::unique_ptr<Scene> {
+        auto build = self.lock();
+        if (!build) {
+          error = "the game build it belongs to is closed";
+          return nullptr;
+        }
+        return build->makeScene(r, name, error);
+      });
+  }
+
+  bool checkScene(std::string_view name, Diagnostics& diags) override {
+    if (std::find(scenes_.begin(), scenes_.end(), name) == scenes_.end()) {
+      diags.add(file_.string(), 0, 0, {},
+                withSuggestions("scene " + inQuotes(name) + " is not in the build", name, scenes_));
+      return false;
+    }
+    return describe(scenePath(name), std::string(name), diags) != nullptr;
+  }
+
+  bool checkAll(Diagnostics& diags) override {
+    bool ok = true;
+    for (const std::string& name : scenes_) ok = checkScene(name, diags) && ok;
+    return ok;
+  }
+
+  std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name, std::string& error) override {
+    Diagnostics diags;
+    std::shared_ptr<const SceneDescription> desc;
+    if (std::find(scenes_.begin(), scenes_.end(), name) == scenes_.end())
+      diags.add(file_.string(), 0, 0, {}, "scene " + inQuotes(name) + " is not in the build");
+    else
+      desc = describe(scenePath(name), std::string(name), diags);
+    if (!desc) {
+      error = oneLine(diags);
+      return nullptr;
+    }
+    return desc->instantiate(runtime, error);
+  }
+
+  /// The description of the scene file at `path`, read again only when it or one of its
+  /// asset files changed; errors of a broken version are remembered and given again.
+  std::shared_ptr<const SceneDescription> describe(const fs::path& path, const std::string& name, Diagnostics& diags);
+  /// The asset file at `path`, read again only when it changed.
+  std::shared_ptr<const AssetFile> assetFile(const fs::path& path, const std::string& display, Diagnostics& diags);
+  const std::shared_ptr<const AssetSet>& assets() const { return assets_; }
+
+ private:
+  struct AssetEntry {
+    FileStamp stamp;
+    std::shared_ptr<const AssetFile> file;
+    std::vector<Diagnostic> errors;
+  };
+  struct SceneEntry {
+    FileStamp stamp;
+    std::string name;
+    std::vector<std::pair<fs::path, FileStamp>> assetFiles;
+    std::shared_ptr<const SceneDescription> desc;
+    std::vector<Diagnostic> errors;
+  };
+
+  bool claimAssets(const AssetSet& set, Diagnostics& diags);
+
+  fs::path file_;
+  fs::path dir_;
+  const TypeRegistry& types_;
+  std::vector<std::string> scenes_;
+  std::map<std::string, std::string> settings_;
+  std::shared_ptr<const AssetSet> assets_;
+  std::unordered_map<std::string, AssetEntry> assetCache_;
+  std::unordered_map<std::string, SceneEntry> sceneCache_;
+  /// Which file defines each asset ("kind/name"): the runtime keeps one asset per kind and
+  /// name for the whole game, so two scenes' files may not define the same one differently.
+  std::map<std::string, std::string> claimed_;
+};
+
+bool FileGameBuild::read(Diagnostics& diags) {
+  const std::size_t before = diags.count();
+  YamlDocument doc = YamlDocument::fromFile(file_, diags, {}, file_.string());
+  const YamlNode root = doc.root();
+  if (!root) return false;
+  if (!root.expectMap(diags, {}, "a build mapping {scenes, settings, assets}")) return false;
+  root.checkKeys({"scenes", "settings", "assets"}, diags, {});
+
+  const DiagnosticContext sctx{{}, {}, "scenes"};
+  if (YamlNode list = root.require("scenes", diags, {}); list && list.expectSequence(diags, sctx, "a list of scene names")) {
+    for (const YamlNode& e : list.elements()) {
+      auto name = e.readString(diags, sctx);
+      if (!name) continue;
+      if (name->empty() || name->find('/') != std::string::npos || name->find('\\') != std::string::npos)
+        e.report(diags, sctx, "a scene name must be a file name (not empty, without '/'), found " + e.describe());
+      else if (std::find(scenes_.begin(), scenes_.end(), *name) != scenes_.end())
+        e.report(diags, sctx, "scene " + inQuotes(*name) + " is listed twice");
+      else
+        scenes_.push_back(*name);
+    }
+  }
+
+  if (YamlNode map = root.get("settings"); map && !map.isNull()) {
+    const DiagnosticContext ctx{{}, {}, "settings"};
+    if (map.expectMap(diags, ctx, "a mapping of setting names to texts"))
+      for (const YamlNode::Entry& e : map.entries())
+        if (auto v = e.value.readString(diags, ctx.withField("settings." + e.key.text()))) settings_[e.key.text()] = *v;
+  }
+
+  std::vector<std::shared_ptr<const AssetFile>> files;
+  if (YamlNode list = root.get("assets"); list && !list.isNull()) {
+    const DiagnosticContext ctx{{}, {}, "assets"};
+    if (list.expectSequence(diags, ctx, "a list of asset file paths")) {
+      for (const YamlNode& e : list.elements()) {
+        auto rel = e.readString(diags, ctx);
+        if (!rel) continue;
+        const fs::path path = (dir_ / *rel).lexically_normal();
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+          e.report(diags, ctx, "cannot read the asset file " + inQuotes(path.string()));
+          continue;
+        }
+        if (auto f = assetFile(path, path.string(), diags)) files.push_back(std::move(f));
+      }
+    }
+  }
+  assets_ = AssetSet::link(std::move(files), nullptr, diags);
+  if (assets_) claimAssets(*assets_, diags);
+  return diags.count() == before;
+}
+
+bool FileGameBuild::claimAssets(const AssetSet& set, Diagnostics& diags) {
+  bool ok = true;
+  std::vector<std::pair<std::string, std::string>> claims;
+  auto claim = [&](const AssetFile& f, const char* kind, const std::string& name, FilePosition at) {
+    const std::string key = std::string(kind) + "/" + name;
+    auto it = claimed_.find(key);
+    if (it != claimed_.end() && it->second != f.file()) {
+      diags.add(f.file(), at.line, at.column, {},
+                std::string(kind) + " '" + name + "' is already defined in " + it->second +
+                    ", which another scene names (an asset's kind and name must name one asset in the whole game)");
+      ok = false;
+    }
+    claims.emplace_back(key, f.file());
+  };
+  for (const auto& f : set.files()) {
+    for (const auto& c : f->clips()) claim(*f, "clip", c.clip->name, c.at);
+    for (const auto& a : f->audio()) claim(*f, "audio", a.name, a.at);
+    for (const auto& a : f->animators()) claim(*f, "animator", a.controller->name, a.at);
+  }
+  if (ok)
+    for (auto& [key, file] : claims) claimed_.emplace(key, file);
+  return ok;
+}
+
+std::shared_ptr<const AssetFile> FileGameBuild::assetFile(const fs::path& path, const std::string& display,
+                                                          Diagnostics& diags) {
+  const FileStamp stamp = FileStamp::of(path);
+  AssetEntry& entry = assetCache_[cacheKey(path)];
+  if (stamp.exists && entry.stamp == stamp) {
+    replay(entry.errors, diags);
+    return entry.file;
+  }
+  Diagnostics local;
+  YamlDocument doc = YamlDocument::fromFile(path, local, {}, display);
+  std::shared_ptr<const AssetFile> file;
+  if (doc.root()) file = AssetFile::read(doc.root(), display, local);
+  if (!doc.ok()) file = nullptr;
+  entry = AssetEntry{stamp, file, local.all()};
+  replay(entry.errors, diags);
+  return file;
+}
+
+std::shared_ptr<const SceneDescription> FileGameBuild::describe(const fs::path& path, const std::string& name,
+                                                                Diagnostics& diags) {
+  const FileStamp stamp = FileStamp::of(path);
+  const std::string key = cacheKey(path);
+  if (auto it = sceneCache_.find(key); it != sceneCache_.end() && stamp.exists) {
+    SceneEntry& e = it->second;
+    bool fresh = e.stamp == stamp && e.name == name;
+    for (const auto& [file, fileStamp] : e.assetFiles) fresh = fresh && FileStamp::of(file) == fileStamp;
+    if (fresh) {
+      replay(e.errors, diags);
+      return e.desc;
+    }
+  }
+
+  SceneEntry entry;
+  entry.stamp = stamp;
+  entry.name = name;
+  Diagnostics local;
+  YamlDocument doc = YamlDocument::fromFile(path, local, {}, path.string());
+  SceneReadOptions options;
+  options.expectedName = name;
+  options.types = &types_;
+  options.buildAssets = assets_;
+  options.directory = path.parent_path();
+  options.readAssetFile = [this, &entry](const fs::path& p, const std::string& display, Diagnostics& d) {
+    entry.assetFiles.emplace_back(p, FileStamp::of(p));
+    return assetFile(p, display, d);
+  };
+  entry.desc = SceneReader::read(doc, options, local);
+  if (entry.desc && entry.desc->assets && entry.desc->assets != assets_ && !claimAssets(*entry.desc->assets, local))
+    entry.desc = nullptr;
+  entry.errors = local.all();
+  replay(entry.errors, diags);
+  auto desc = entry.desc;
+  if (stamp.exists) sceneCache_[key] = std::move(entry);
+  return desc;
+}
+
+bool looksLikeScene(const YamlNode& root) {
+  return root.isMap() && (root.has("scene") || root.has("objects") || root.has("templates"));
+}
+
+/// A build.yaml in `dir` or the folder above it, or an empty path.
+fs::path nearbyBuild(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::path d : {dir, dir.parent_path()})
+    if (fs::is_regular_file(d / "build.yaml", ec)) return d / "build.yaml";
+  return {};
+}
+
+}  // namespace
+
+std::shared_ptr<GameBuild> GameBuild::open(const fs::path& buildFile, const TypeRegistry& types, Diagnostics& diags) {
+  auto build = std::make_shared<FileGameBuild>(buildFile, types);
+  if (!build->read(diags)) return nullptr;
+  return build;
+}
+
+bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& diags) {
+  const std::size_t before = diags.count();
+  YamlDocument doc = YamlDocument::fromFile(file, diags, {}, file.string());
+  const YamlNode root = doc.root();
+  if (!root || !doc.ok()) return false;
+
+  if (root.isMap() && root.has("scenes")) {
+    auto build = GameBuild::open(file, types, diags);
+    return build && build->checkAll(diags);
+  }
+
+  if (looksLikeScene(root)) {
+    const fs::path dir = file.parent_path();
+    const std::string name = file.stem().string();
+    if (dir.filename() == "scenes") {
+      const fs::path buildFile = dir.parent_path() / "build.yaml";
+      std::error_code ec;
+      if (fs::is_regular_file(buildFile, ec)) {
+        auto build = std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));
+        if (!build) return false;
+        return build->describe(file, name, diags) != nullptr;
+      }
+    }
+    SceneReadOptions options;
+    options.expectedName = name;
+    options.types = &types;
+    options.directory = dir;
+    options.readAssetFile = [](const fs::path& p, const std::string& display, Diagnostics& d) {
+      YamlDocument assetDoc = YamlDocument::fromFile(p, d, {}, display);
+      auto f = assetDoc.root() ? AssetFile::read(assetDoc.root(), display, d) : nullptr;
+      return assetDoc.ok() ? f : nullptr;
+    };
+    return SceneReader::read(doc, options, diags) != nullptr;
+  }
+
+  std::shared_ptr<const AssetSet> base;
+  if (fs::path buildFile = nearbyBuild(file.parent_path()); !buildFile.empty()) {
+    auto build = std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));
+    if (!build) return false;
+    base = build->assets();
+    // One of the build's own asset files has been checked by opening the build.
+    for (const auto& f : base->files())
+      if (cacheKey(f->file()) == cacheKey(file)) return true;
+  }
+  auto assets = AssetFile::read(root, file.string(), diags);
+  if (assets) AssetSet::link({assets}, base, diags);
+  return diags.count() == before;
+}
+
+}  // namespace sf

@@ -1,0 +1,69 @@
+#pragma once
+// The game's data on disk: the build file (`game/build.yaml`), its scene files, asset
+// files and templates. Opening a build reads the build file and its asset files; scene
+// files are read when first loaded and their parsed form is cached, so reloading a scene
+// (a retry) does not read or parse the file again.
+//
+// Bad input never crashes and never half-loads: every error names the file, line, column,
+// object path and field, says what was expected and, for a misspelt type, field or
+// choice, names the closest valid ones. All errors of a file are reported. Nothing of a
+// file with an error is loaded; a scene that fails to load at run time is logged by the
+// runtime like an unknown scene and the running scene goes on.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sf {
+
+class Diagnostics;
+class Runtime;
+class Scene;
+class TypeRegistry;
+
+class GameBuild {
+ public:
+  /// Reads the build file and the asset files it names. Returns null, with every error in
+  /// `diags`, when any of them is broken. Component types come from `types`, which must
+  /// outlive the build.
+  static std::shared_ptr<GameBuild> open(const std::filesystem::path& buildFile, const TypeRegistry& types,
+                                         Diagnostics& diags);
+  virtual ~GameBuild() = default;
+
+  virtual const std::filesystem::path& file() const = 0;
+  /// Scene names in build order; the first opens the game.
+  virtual const std::vector<std::string>& sceneNames() const = 0;
+  virtual const std::map<std::string, std::string>& settings() const = 0;
+  /// The file of scene `name`: `scenes/<name>.yaml` beside the build file.
+  virtual std::filesystem::path scenePath(std::string_view name) const = 0;
+
+  /// Puts the build's assets into `runtime.assets()`, its settings into the BuildSettings
+  /// service and a factory per scene into `runtime.catalogue()`. The build must outlive
+  /// the runtime's use of those factories.
+  virtual void install(Runtime& runtime) = 0;
+  /// Reads and checks one scene of the build; every error goes to `diags`.
+  virtual bool checkScene(std::string_view name, Diagnostics& diags) = 0;
+  /// Checks every scene of the build.
+  virtual bool checkAll(Diagnostics& diags) = 0;
+
+  /// Builds scene `name` for `runtime` (what the catalogue's factory does): installs the
+  /// scene's assets and makes its objects, without beginning it. Null, with the errors as
+  /// one text in `error`, when the scene is not in the build or its file is broken. The
+  /// parsed file is kept, keyed by path, modification time and size, so a second build of
+  /// an unchanged scene only looks at the file's time and size: it neither reads nor parses it.
+  virtual std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name, std::string& error) = 0;
+};
+
+/// Checks one data file, as `streetfall check FILE` does; every error goes to `diags`.
+/// - a build file (it has `scenes`): the build, its asset files and every scene;
+/// - a scene file (it has `scene`, `objects` or `templates`): when it sits in a `scenes`
+///   folder beside a `build.yaml`, against that build (its assets and types); else alone,
+///   named after the file;
+/// - anything else is read as an asset file, with the clips of a `build.yaml` in its folder
+///   or the folder above visible to its animators.
+bool checkFile(const std::filesystem::path& file, const TypeRegistry& types, Diagnostics& diags);
+
+}  // namespace sf

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace sf {
+class TypeRegistry;
+/// Registers the navigation component types: NavAgent.
+void registerNavTypes(TypeRegistry& registry);
+}  // namespace sf

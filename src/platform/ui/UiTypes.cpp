@@ -1,0 +1,20 @@
+#include "platform/ui/UiTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ShowHide.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace sf {
+
+void registerUiTypes(TypeRegistry& registry) {
+  registry.add<Canvas>();
+  registry.add<Button>();
+  registry.add<Text>();
+  registry.add<Slider>();
+  registry.add<ShowHide>();
+}
+
+}  // namespace sf

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace sf {
+class TypeRegistry;
+/// Registers the user interface's component types (Canvas, Button, Text, Slider).
+void registerUiTypes(TypeRegistry& registry);
+}  // namespace sf
