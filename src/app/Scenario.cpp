@@ -28,7 +28,7 @@ const std::vector<std::string> kForms = {
     "rotation", "timeScale", "frameRate", "audioPaused", "sound", "ads", "urls", "quit",
     "animator"};
 const std::vector<std::string> kAdKinds = {"interstitial", "rewarded", "secondInterstitial"};
-const std::vector<std::string> kTraceKinds = {"log", "scenes", "active", "ads", "sequences"};
+const std::vector<std::string> kTraceKinds = {"log", "scenes", "active", "ads", "sequences", "sounds"};
 const std::vector<std::string> kDevices = {"keyboard", "gamepad", "touch"};
 
 /// Keys that may stand beside a form's own key in an expectation.

@@ -167,7 +167,8 @@ struct AdStock {
     int count = 0;  ///< ads left when `mode` is Stock; each show uses one
 };
 
-enum class TraceKind { Log, Scenes, Active, Ads, Sequences };
+/// `sounds` (an addition to the documented kinds) traces every play of an audio source.
+enum class TraceKind { Log, Scenes, Active, Ads, Sequences, Sounds };
 
 struct Scenario {
     std::filesystem::path path;       ///< the scenario file as named

@@ -6,6 +6,7 @@
 #include "app/FieldText.h"
 #include "app/GameSession.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioClipAsset.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
@@ -75,6 +76,10 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
   rt.service<Application>().setObserver([this](std::string_view kind, std::string_view text) {
     trace_.line(kind, text);
   });
+  if (scenario_.traces(TraceKind::Sounds))
+    rt.service<AudioService>().setPlayObserver([this](const AudioSource& source, const AudioClipAsset& clip) {
+      trace_.line("sound", clip.name() + " on " + source.sceneObject().path());
+    });
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -84,6 +89,7 @@ ScenarioRunner::~ScenarioRunner() {
   rt.service<AdvertisingService>().setObserver({});
   rt.service<SecondAdvertisingService>().setObserver({});
   rt.service<Application>().setObserver({});
+  rt.service<AudioService>().setPlayObserver({});
 }
 
 void ScenarioRunner::frame() { session_.runtime().runFrame(); }
