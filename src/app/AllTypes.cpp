@@ -1,6 +1,8 @@
 #include "app/AllTypes.h"
 
+#include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
+#include "player/PlayerTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/TypeRegistry.h"
@@ -22,6 +24,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registerServicesTypes(registry);
   registerKitTypes(registry);
   registerFlowTypes(registry);
+  registerPlayerTypes(registry);
+  registerEnemiesTypes(registry);
 }
 
 }  // namespace sf
