@@ -3,6 +3,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Application.h"
 
 namespace sf {
 
@@ -82,6 +83,7 @@ bool CharacterAnimatorLayer::claimInstanceSlot() {
   if (holder == this) return true;
   instance.claim(this);
   sceneObject().setName(sceneObject().name() + " Instance");
+  runtime().service<Application>().setCursorVisible(false);
   return true;
 }
 

@@ -44,17 +44,16 @@ public:
     /// no user name before the host (it would hide the real host).
     static bool isOpenableUrl(std::string_view url);
 
-    /// Asks for a target frame rate in frames per second; the last request wins. A value of
-    /// 0 or less asks for the platform's default rate.
-    void requestFrameRate(int framesPerSecond) { frameRate_ = framesPerSecond; }
-    /// The rate last asked for; -1 until the game asks.
-    [[nodiscard]] int targetFrameRate() const { return frameRate_; }
+    /// Shows or hides the mouse cursor over the game (the target frame rate is the runtime's,
+    /// see Runtime::requestFrameRate).
+    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+    [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
 
 private:
     Report report_;
     Observer observer_;
     std::vector<std::string> urls_;
-    int frameRate_ = -1;
+    bool cursorVisible_ = true;
     bool quitRequested_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/kit/CharacterAnimatorLayer.h"
 #include "platform/kit/InputBindingField.h"
 #include "platform/kit/ThirdPersonInput.h"
+#include "platform/services/Application.h"
 
 namespace sf::test {
 namespace {
@@ -297,6 +298,7 @@ TEST(CharacterAnimatorLayer, OnePlayerHoldsTheSlotPerScene) {
   EXPECT_EQ(t.scene().findPath("Second"), nullptr);
   EXPECT_EQ(t.scene().findPath("Second Instance"), nullptr);
   EXPECT_EQ(CharacterAnimatorLayer::instance.get(), t.at("First Instance").getComponent<CharacterAnimatorLayer>());
+  EXPECT_FALSE(t.rt.service<Application>().cursorVisible());  // the player hides the cursor
 
   // The next scene's first player takes the slot over from the destroyed one.
   t.rt.loadScene("b");

@@ -58,14 +58,13 @@ TEST(Application, OnlyPlainHttpLinksAreOpenable) {
     EXPECT_FALSE(Application::isOpenableUrl("https://example.com/" + std::string(3000, 'a')));
 }
 
-TEST(Application, QuitAndFrameRateRequests) {
+TEST(Application, QuitAndCursorRequests) {
     int quits = 0;
     Application app({}, [&](std::string_view kind, std::string_view) { quits += kind == "quit"; });
     EXPECT_FALSE(app.quitRequested());
-    EXPECT_EQ(app.targetFrameRate(), -1);
-    app.requestFrameRate(30);
-    app.requestFrameRate(60);
-    EXPECT_EQ(app.targetFrameRate(), 60);
+    EXPECT_TRUE(app.cursorVisible());
+    app.setCursorVisible(false);
+    EXPECT_FALSE(app.cursorVisible());
     app.quit();
     app.quit();
     EXPECT_TRUE(app.quitRequested());
