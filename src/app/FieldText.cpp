@@ -10,13 +10,17 @@
 
 namespace sf {
 
-namespace {
-
-std::string number(double v) {
+std::string formatNumber(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
+
+std::string formatVector(const Vec3& v) {
+  return "[" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + "]";
+}
+
+namespace {
 
 std::optional<FieldValue> fail(std::string& error, std::string message) {
   error = std::move(message);
@@ -140,12 +144,10 @@ std::string formatFieldValue(const FieldValue& value, const FieldInfo* field) {
         return field->choices[static_cast<size_t>(i)];
       return std::to_string(i);
     }
-    std::string operator()(double d) const { return number(d); }
+    std::string operator()(double d) const { return formatNumber(d); }
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-    std::string operator()(const Vec2& v) const { return "[" + number(v.x) + ", " + number(v.y) + "]"; }
-    std::string operator()(const Vec3& v) const {
-      return "[" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + "]";
-    }
+    std::string operator()(const Vec2& v) const { return "[" + formatNumber(v.x) + ", " + formatNumber(v.y) + "]"; }
+    std::string operator()(const Vec3& v) const { return formatVector(v); }
     std::string operator()(const Quat& q) const { return (*this)(math::toEuler(q)); }
     std::string operator()(const LayerMask& m) const {
       std::string s = "[";

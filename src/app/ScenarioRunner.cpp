@@ -23,13 +23,8 @@ namespace sf {
 
 namespace {
 
-std::string num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
-
-std::string vec(const Vec3& v) { return "[" + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + "]"; }
+std::string num(double v) { return formatNumber(v); }
+std::string vec(const Vec3& v) { return formatVector(v); }
 
 template <class... F>
 struct Overload : F... {
