@@ -56,12 +56,15 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
     : session_(session), scenario_(scenario), trace_(out, session.runtime()), observer_(std::make_unique<Observer>(*this)) {
   Runtime& rt = session_.runtime();
   rt.setObserver(observer_.get());
-  logObserver_ = rt.log().observe([this](const LogEntry& e) {
+  auto traceLog = [this](const LogEntry& e) {
     if (!scenario_.traces(TraceKind::Log)) return;
     std::string text = e.text;
     if (e.level != LogLevel::Info && !e.context.empty()) text += " [" + e.context + "]";
     trace_.line(toString(e.level), text);
-  });
+  };
+  // What the set-up reported (a preferences store moved aside, say) comes first.
+  for (const LogEntry& e : rt.log().entries()) traceLog(e);
+  logObserver_ = rt.log().observe(traceLog);
   bool ads = scenario_.traces(TraceKind::Ads);
   auto adLine = [this, ads](std::string_view what) {
     if (ads) trace_.line("ad", what);
