@@ -1,0 +1,71 @@
+// Every scene of the bundled build: how long it takes to load (read, check and build the
+// first time; build from the cached description afterwards) and what a steady frame costs.
+
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "app/GameSession.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Diagnostics.h"
+#include "platform/io/GameBuild.h"
+
+using namespace sf;
+
+namespace {
+
+std::unique_ptr<GameSession> openSession() {
+  SessionOptions options;
+  options.buildFile = std::filesystem::path(SF_SOURCE_DIR) / "game" / "build.yaml";
+  Diagnostics diags;
+  auto session = GameSession::open(options, diags);
+  if (!session) throw std::runtime_error(diags.format());
+  session->runtime().log().setKeepEntries(false);
+  return session;
+}
+
+void BM_FirstLoad(benchmark::State& state, std::string scene) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto session = openSession();  // a fresh build: nothing parsed yet
+    state.ResumeTiming();
+    if (!session->runtime().startScene(scene)) state.SkipWithError("the scene did not load");
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_Reload(benchmark::State& state, std::string scene) {
+  auto session = openSession();
+  session->runtime().startScene(scene);
+  for (auto _ : state) session->runtime().startScene(scene);
+}
+
+void BM_Frame(benchmark::State& state, std::string scene) {
+  auto session = openSession();
+  Runtime& rt = session->runtime();
+  rt.fixFrameRate(60);
+  rt.startScene(scene);
+  for (int i = 0; i < 120; ++i) rt.runFrame();  // past the openings' first steps
+  std::uint64_t before = bench::allocationCount();
+  for (auto _ : state) {
+    rt.runFrame();
+    if (rt.sceneName() != scene) rt.startScene(scene);  // a level that moved on starts again
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations()));
+}
+
+const bool registered = [] {
+  auto session = openSession();
+  for (const std::string& name : session->build().sceneNames()) {
+    benchmark::RegisterBenchmark(("FirstLoad/" + name).c_str(), BM_FirstLoad, name)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Reload/" + name).c_str(), BM_Reload, name)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Frame/" + name).c_str(), BM_Frame, name)->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
