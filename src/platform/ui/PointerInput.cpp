@@ -87,9 +87,14 @@ void PointerInput::perform(const Gesture& g) {
       Button* button = element->getComponent<Button>();
       bool clicked = button && button->click();
       if (element->activeInHierarchy()) heard += notify(*element, [at](PointerHandler& p) { p.onPointerUp(at); });
-      if (!clicked && heard == 0)
-        warn(element, what, button ? "the button cannot be clicked (disabled or not interactable)"
-                                   : "nothing there hears a click");
+      if (!clicked && heard == 0) {
+        const SceneObject* overlay = button ? button->blockedBy.get() : nullptr;
+        if (overlay && overlay->activeInHierarchy())
+          warn(element, what, "the overlay over the button takes the click");
+        else
+          warn(element, what, button ? "the button cannot be clicked (disabled or not interactable)"
+                                     : "nothing there hears a click");
+      }
       return;
     }
     case Kind::Press: {
