@@ -15,7 +15,9 @@ Scene::~Scene() {
   tearingDown_ = true;
   sequences_.stopAll();
   for (SceneObject* root : std::vector<SceneObject*>(roots_)) setActiveRecursive(*root, false);
-  for (Component* c : allComponents_) {
+  // By index: an onDestroy handler may still spawn or add components.
+  for (size_t i = 0; i < allComponents_.size(); ++i) {
+    Component* c = allComponents_[i];
     if (!c || c->destroyed_) continue;
     c->destroyed_ = true;
     runtime_.guard(c, [c] { c->onDestroy(); });

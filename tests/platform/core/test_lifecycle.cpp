@@ -48,6 +48,16 @@ class Killer : public Behaviour {
 };
 SF_DEFINE_COMPONENT(Killer)
 
+// Leaves something behind when it goes, even while its scene is being unloaded.
+class Leaver : public Behaviour {
+  SF_COMPONENT(Leaver, Behaviour)
+ public:
+  void onDestroy() override {
+    if (SceneObject* t = scene().findTemplate("Debris")) scene().spawn(*t).addComponent<Recorder>().id = "debris";
+  }
+};
+SF_DEFINE_COMPONENT(Leaver)
+
 std::vector<std::string> only(const std::string& prefix) {
   std::vector<std::string> out;
   for (auto& j : journal)
@@ -156,4 +166,21 @@ TEST(Lifecycle, DeferredDestructionDuringIteration) {
   EXPECT_NE(s.findPath("Victim2"), nullptr);
   f.frames(1);
   EXPECT_EQ(only("w.").back(), "w.after@1");
+}
+
+TEST(Lifecycle, ComponentsMadeWhileTheSceneUnloadsGoWithIt) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("a", [](Scene& s) {
+    s.createTemplate("Debris");
+    for (int i = 0; i < 20; ++i) s.createObject("L" + std::to_string(i)).addComponent<Leaver>();
+  });
+  f.addScene("b", [](Scene& s) { s.createObject("B"); });
+  f.start("a");
+  f.frames(1);
+  f.rt.loadScene("b");
+  f.frames(1);
+  EXPECT_EQ(f.rt.sceneName(), "b");
+  EXPECT_EQ(f.rt.scene()->findPath("Debris(Clone)"), nullptr);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "debris.destroy@1"), 20);
 }

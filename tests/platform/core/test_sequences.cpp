@@ -31,6 +31,20 @@ class Timer : public Behaviour {
     co_await endOfFrame();
     fired.push_back(runtime().frameCount());
   }
+  Sequence HideSelf() {
+    fired.push_back(runtime().frameCount());
+    co_await nextFrame();
+    sceneObject().setActive(false);  // ends this very sequence at its next wait
+    fired.push_back(runtime().frameCount());
+    co_await nextFrame();
+    fired.push_back(-99);  // never reached
+  }
+  Sequence DestroySelf() {
+    co_await nextFrame();
+    scene().destroy(sceneObject());
+    co_await waitSeconds(10);
+    fired.push_back(-99);
+  }
   Sequence ShowTarget() {
     fired.push_back(-1);  // runs at once up to the first wait
     co_await waitSeconds(0.1);
@@ -45,6 +59,8 @@ class Timer : public Behaviour {
     t.sequence("Twice", &Timer::Twice);
     t.sequence("Frames", &Timer::Frames);
     t.sequence("ShowTarget", &Timer::ShowTarget);
+    t.sequence("HideSelf", &Timer::HideSelf);
+    t.sequence("DestroySelf", &Timer::DestroySelf);
   }
 };
 SF_DEFINE_COMPONENT(Timer)
@@ -183,5 +199,21 @@ TEST(Sequences, DestroyingTheObjectEndsThem) {
   t.frames(1);
   EXPECT_EQ(t.rt.scene()->sequences().count(), 0);
   t.frames(70);  // nothing resumes into a dead component
+  EXPECT_TRUE(t.errors().empty());
+}
+
+TEST(Sequences, ASequenceThatHidesOrDestroysItsOwnObjectEndsCleanly) {
+  SequenceTest t;
+  t.frames(1);
+  t.timer->startSequence(&Timer::HideSelf);
+  t.frames(3);
+  // It ran on to its next wait after hiding the object, and ended there.
+  EXPECT_EQ(t.timer->fired, (std::vector<std::int64_t>{0, 1}));
+  EXPECT_EQ(t.rt.scene()->sequences().count(), 0);
+  t.timer->sceneObject().setActive(true);
+  t.timer->startSequence(&Timer::DestroySelf);
+  t.frames(3);
+  EXPECT_EQ(t.rt.scene()->findPath("T"), nullptr);
+  EXPECT_EQ(t.rt.scene()->sequences().count(), 0);
   EXPECT_TRUE(t.errors().empty());
 }
