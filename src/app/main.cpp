@@ -33,7 +33,13 @@ int main(int argc, char** argv) {
   auto* demoCmd = app.add_subcommand("demo", "Play the bundled demo and tell it as it happens.");
   demoCmd->add_option("--prefs", demoPrefs, "The preferences store file (default: the per-user data directory).");
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help prints and succeeds; a malformed command line is a usage error (2).
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
 
   if (*runCmd) {
     if (scenario.empty() == run.scene.empty()) {
