@@ -1,6 +1,7 @@
 #include "flow/Youloe.h"
 
 #include "platform/core/Scene.h"
+#include "platform/kit/SingletonField.h"
 
 namespace sf {
 
@@ -11,6 +12,7 @@ void Youloe::describe(TypeBuilder<Youloe>& t) {
   t.field("youwonpanel", &Youloe::youwonpanel);
   t.state("enemy", &Youloe::enemy);
   t.state("lose", &Youloe::lose);
+  t.classWide("_instance", &Youloe::_instance);
 }
 
 void Youloe::onStart() { _instance.claim(this); }

@@ -11,12 +11,14 @@
 
 #include "flow/Gamemanager.h"
 #include "flow/LevelManager.h"
+#include "flow/Mainmenumanager.h"
 #include "flow/Loadinglevel.h"
 #include "flow/Youloe.h"
 #include "flow/loading_animation.h"
 #include "flow/vGameController.h"
 #include "platform/kit/CharacterAnimatorLayer.h"
 #include "platform/kit/KitFixture.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/services/AdvertisingService.h"
 
 namespace sf::test {
@@ -385,6 +387,19 @@ TEST(Gamemanager, StartRequestsSixtyFramesAndARewardedVideoAndPauseTouchesOnlyIt
   EXPECT_EQ(t.rt.timeScale(), 1.0);
   // The operations that use no other field run without an error.
   EXPECT_TRUE(t.errors().empty());
+}
+
+TEST(MainMenu, StartsTheAdvertisingServiceWithTheBuildsPublisherIdAndNoOptions) {
+  KitFixture t;
+  t.rt.service<BuildSettings>().set("advertisingPublisherId", "0123456789abcdef0123456789abcdef");
+  t.addScene("menu", [](Scene& s) { s.createObject("Menu").addComponent<Mainmenumanager>(); });
+  t.start("menu");
+  EXPECT_FALSE(ads(t.rt).started());  // when the component starts, not when it wakes
+  t.frames(3);
+  EXPECT_TRUE(ads(t.rt).started());
+  EXPECT_EQ(ads(t.rt).publisherId(), "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(ads(t.rt).startFlags(), 0u);
+  EXPECT_EQ(ads(t.rt).startCount(), 1);
 }
 
 TEST(Youloe, TheFirstOfTheSceneIsTheInstanceAndTheNextScenesTakesOver) {

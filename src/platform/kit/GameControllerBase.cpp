@@ -3,6 +3,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/kit/CharacterBase.h"
+#include "platform/kit/SingletonField.h"
 
 namespace sf {
 
@@ -18,6 +19,7 @@ void GameControllerBase::describe(TypeBuilder<GameControllerBase>& t) {
   t.state("currentPlayer", &GameControllerBase::currentPlayer);
   t.state("currentController", &GameControllerBase::currentController);
   t.state("oldPlayer", &GameControllerBase::oldPlayer);
+  t.classWide("instance", &GameControllerBase::instance);
   t.sequence("RespawnPlayer", &GameControllerBase::RespawnPlayer);
 }
 
