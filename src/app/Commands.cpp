@@ -53,8 +53,13 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride, s
   std::string start = scenario.scene.empty() ? (names.empty() ? std::string() : names.front()) : scenario.scene;
   if (std::find(names.begin(), names.end(), start) == names.end()) {
     std::vector<std::string> valid(names.begin(), names.end());
-    err << scenario.path.string() << ": scene: "
-        << withSuggestions("the scene '" + start + "' is not in the build", start, valid) << "\n";
+    Diagnostic d;
+    d.file = scenario.path.string();
+    d.line = scenario.sceneLine;
+    d.column = scenario.sceneColumn;
+    d.field = "scene";
+    d.message = withSuggestions("the scene '" + start + "' is not in the build", start, valid);
+    err << Diagnostics::format(d) << "\n";
     return 2;
   }
   if (!session->build().checkScene(start, diags)) {

@@ -1,5 +1,6 @@
 #include "app/FieldText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -182,7 +183,9 @@ bool fieldValuesMatch(const FieldValue& a, const FieldValue& e, std::optional<do
     if (auto i = v.as<std::int64_t>()) return static_cast<double>(*i);
     return std::nullopt;
   };
-  if (auto x = num(a), y = num(e); x && y) return near ? std::abs(*x - *y) <= tol : *x == *y;
+  // Without `near`, numbers match at the precision of a float field (0.1 authored is 0.1).
+  if (auto x = num(a), y = num(e); x && y)
+    return std::abs(*x - *y) <= (near ? tol : 1e-6 * std::max(1.0, std::abs(*y)));
   if (auto x = a.as<Vec3>(), y = e.as<Vec3>(); x && y) return glm::length(*x - *y) <= tol + 1e-9;
   if (auto x = a.as<Vec2>(), y = e.as<Vec2>(); x && y) return glm::length(*x - *y) <= tol + 1e-9;
   if (auto x = a.as<Quat>(), y = e.as<Quat>(); x && y) return math::angle(*x, *y) <= std::max(tol, 1e-3);

@@ -713,7 +713,11 @@ void ScenarioParser::parse(const YamlNode& root, Scenario& out) {
         if (auto s = name(n, field("build"))) out.build = resolve(*s);
     }
     if (const YamlNode n = root.get("scene")) {
-        if (auto s = name(n, field("scene"))) out.scene = *s;
+        if (auto s = name(n, field("scene"))) {
+            out.scene = *s;
+            out.sceneLine = n.line();
+            out.sceneColumn = n.column();
+        }
     }
     if (const YamlNode n = root.get("frameRate")) out.frameRate = n.readInt(d_, field("frameRate"), 1, 10000);
     if (const YamlNode n = root.get("seed")) out.seed = seed(n, field("seed")).value_or(1);

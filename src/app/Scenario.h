@@ -174,6 +174,7 @@ struct Scenario {
     std::filesystem::path path;       ///< the scenario file as named
     std::filesystem::path build;      ///< resolved against the scenario's folder; empty: the bundled build
     std::string scene;                ///< empty: the build's first scene
+    int sceneLine = 0, sceneColumn = 0;  ///< where `scene` is written (0: not written)
     std::optional<int> frameRate;     ///< frames a second fixed for the whole run (1 to 10000)
     std::int64_t seed = 1;
     InputDevice device = InputDevice::Keyboard;

@@ -28,6 +28,12 @@ void Component::setEnabled(bool enabled) {
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
 
 SequenceHandle Component::startNamed(Sequence seq, std::string_view name) {
+  // Components of an inactive object do nothing: a sequence cannot start there.
+  if (!object_->activeInHierarchy()) {
+    logError("the sequence '" + std::string(name) + "' of " + type().name +
+             " cannot start: its object is inactive");
+    return {};
+  }
   return scene().sequences().start(std::move(seq), this, name);
 }
 

@@ -31,6 +31,7 @@ Scene::~Scene() {
 SceneObject& Scene::make(std::string name, SceneObject* parent, bool isTemplate) {
   auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
   SceneObject& o = *owned;
+  o.ownerIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   o.parent_ = parent;
   if (parent) parent->children_.push_back(&o);
@@ -85,6 +86,7 @@ void Scene::setActiveRecursive(SceneObject& o, bool active) {
   for (size_t i = 0; i < o.children_.size(); ++i) {
     SceneObject& child = *o.children_[i];
     setActiveRecursive(child, active && child.shown_);
+    if (o.active_ != active) return;  // a child's handler flipped this object; that call walked the rest
   }
 }
 
@@ -309,12 +311,14 @@ Sequence destroyLater(Scene& scene, SlotId id, double delay) {
 
 void Scene::markDestroying(SceneObject& o) {
   o.destroying_ = true;
-  for (auto& c : o.components_) {
+  // By index: a handler may add components or children to the dying object.
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
     if (c->destroying_) continue;
     c->destroying_ = true;
-    runtime_.guard(c.get(), [&c] { c->onDestroyRequested(); });
+    runtime_.guard(c, [c] { c->onDestroyRequested(); });
   }
-  for (SceneObject* ch : o.children_) markDestroying(*ch);
+  for (size_t i = 0; i < o.children_.size(); ++i) markDestroying(*o.children_[i]);
 }
 
 void Scene::destroy(SceneObject& object, double delay) {
@@ -360,15 +364,14 @@ void Scene::destroyObjectNow(SceneObject& o) {
   setActiveRecursive(o, false);
   // Children first, so a parent outlives the components below it.
   while (!o.children_.empty()) destroyObjectNow(*o.children_.back());
-  for (auto& c : o.components_) destroyComponentNow(*c);
+  for (size_t i = 0; i < o.components_.size(); ++i) destroyComponentNow(*o.components_[i]);
   unindexObject(o);
   auto& siblings = o.parent_ ? o.parent_->children_ : (o.template_ ? templates_ : roots_);
   std::erase(siblings, &o);
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&o](const auto& p) { return p.get() == &o; });
-  if (it != objects_.end()) {
-    std::swap(*it, objects_.back());
-    objects_.pop_back();
-  }
+  size_t slot = o.ownerIndex_;
+  std::swap(objects_[slot], objects_.back());
+  objects_[slot]->ownerIndex_ = slot;
+  objects_.pop_back();  // frees the object and its components
 }
 
 void Scene::flushDestroyed() {

@@ -91,6 +91,7 @@ class SceneObject : public Referenceable {
   SceneObject(Scene& scene, std::string name, bool isTemplate);
 
   Scene* scene_;
+  size_t ownerIndex_ = 0;  // index in the scene's owning list, for constant-time removal
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

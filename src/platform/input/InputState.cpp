@@ -32,8 +32,17 @@ int InputState::idOrReport(std::string_view name) const {
     return id;
 }
 
+bool InputState::touchName(std::string_view name) const {
+    // On the touch device a control is the virtual button of that name: one the scene's
+    // on-screen buttons registered, or one of the bindings' control names.
+    if (virtual_.buttonRegistered(name) || ControlNames::find(name) >= 0) return true;
+    if (report_) report_("input: no on-screen button or control named '" + std::string(name) + "'");
+    return false;
+}
+
 bool InputState::setHeld(std::string_view name, bool isHeld) {
     if (device_ == InputDevice::Touch) {
+        if (!touchName(name)) return false;
         virtual_.setButton(name, isHeld);
         if (name != kBackKey) return true;
     }
@@ -47,6 +56,7 @@ bool InputState::setHeld(std::string_view name, bool isHeld) {
 
 bool InputState::pressForOneFrame(std::string_view name) {
     if (device_ == InputDevice::Touch) {
+        if (!touchName(name)) return false;
         virtual_.pressButtonForOneFrame(name);
         if (name != kBackKey) return true;
     }

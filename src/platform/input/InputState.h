@@ -96,6 +96,7 @@ private:
     };
 
     const Control* find(std::string_view name) const;
+    bool touchName(std::string_view name) const;
     int idOrReport(std::string_view name) const;
     float keyAxis(std::string_view negative1, std::string_view negative2, std::string_view positive1,
                   std::string_view positive2) const;

@@ -1,7 +1,9 @@
 #include "platform/io/FieldReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/core/LayerMask.h"
 #include "platform/core/TypeInfo.h"
@@ -48,6 +50,13 @@ std::optional<FieldValue> FieldReader::read(const FieldInfo& field, const YamlNo
     case FieldKind::List: {
       if (!field.element) return std::nullopt;
       const FieldInfo& element = *field.element;
+      // A list of choices may name one choice on its own (`freeze: all`).
+      if (element.kind == FieldKind::Choice && node.isScalar() &&
+          std::find(element.choices.begin(), element.choices.end(), node.text()) != element.choices.end()) {
+        auto v = read(element, node, owner, ctx, hasRefs);
+        if (!v) return std::nullopt;
+        return FieldValue{FieldList{std::move(*v)}};
+      }
       if (!node.expectSequence(diags_, ctx, "a list of " + element.typeName())) return std::nullopt;
       FieldList list;
       list.reserve(node.size());
@@ -84,7 +93,14 @@ std::optional<FieldValue> FieldReader::readScalarKind(const FieldInfo& field, co
       if (auto v = node.readInt(diags_, ctx)) return FieldValue{static_cast<std::int64_t>(*v)};
       return std::nullopt;
     case FieldKind::Float:
-      if (auto v = node.readFloat(diags_, ctx)) return FieldValue{*v};
+      if (auto v = node.readFloat(diags_, ctx)) {
+        // Float fields are single precision: a larger number would silently become infinite.
+        if (std::abs(*v) > static_cast<double>(std::numeric_limits<float>::max())) {
+          node.report(diags_, ctx, "the number " + node.text() + " is too large for a float field");
+          return std::nullopt;
+        }
+        return FieldValue{*v};
+      }
       return std::nullopt;
     case FieldKind::Text:
       if (auto v = node.readString(diags_, ctx)) return FieldValue{std::move(*v)};

@@ -22,8 +22,13 @@ std::vector<std::string_view> split(std::string_view path) {
 
 std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+}  // namespace
+
 /// "(did you mean ...?)" when a name is close, else "(its children: ...)" when they are few.
-std::string candidates(std::string_view wrong, const std::vector<std::string>& names, const char* listIntro) {
+std::string SceneIndex::candidates(std::string_view wrong, const std::vector<std::string>& names,
+                                   const char* listIntro) const {
+  suggestionBudget_ -= static_cast<long long>(names.size());
+  if (suggestionBudget_ < 0) return "";
   const std::vector<std::string> close = closestNames(wrong, names);
   if (!close.empty()) return withSuggestions("", close);
   if (names.empty() || names.size() > 8) return "";
@@ -32,7 +37,14 @@ std::string candidates(std::string_view wrong, const std::vector<std::string>& n
   return out + ")";
 }
 
-}  // namespace
+const std::vector<std::string>& SceneIndex::sortedRootNames() const {
+  if (!rootNamesSorted_) {
+    for (const auto& [n, list] : roots_) sortedRootNames_.push_back(n);
+    std::sort(sortedRootNames_.begin(), sortedRootNames_.end());
+    rootNamesSorted_ = true;
+  }
+  return sortedRootNames_;
+}
 
 SceneIndex::SceneIndex(const SceneDescription& desc)
     : desc_(desc),
@@ -105,10 +117,12 @@ SceneIndex::Found SceneIndex::object(std::string_view path, int owner) const {
   }
   auto it = roots_.find(parts[0]);
   if (it == roots_.end()) {
-    std::vector<std::string> names;
-    for (const auto& [n, list] : roots_) names.push_back(n);
-    std::sort(names.begin(), names.end());
-    if (root >= 0) names.push_back(desc_.objects[static_cast<std::size_t>(root)].name);
+    std::vector<std::string> templateToo;
+    if (root >= 0) {
+      templateToo = sortedRootNames();
+      templateToo.push_back(desc_.objects[static_cast<std::size_t>(root)].name);
+    }
+    const std::vector<std::string>& names = root >= 0 ? templateToo : sortedRootNames();
     const std::string where = root >= 0 ? "no root object (nor this template) is called " : "no root object is called ";
     return {-1, "unknown object path " + inQuotes(path) + ": " + where + inQuotes(parts[0]) +
                     candidates(parts[0], names, "root objects")};

@@ -44,11 +44,19 @@ class SceneIndex {
   using ByName = std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>>;
   Found walk(std::string_view path, std::vector<int> level, std::string_view prefix) const;
   std::string describeMatches(const std::vector<int>& matches) const;
+  /// "(did you mean ...?)" or a short list of what there is, within the suggestion budget.
+  std::string candidates(std::string_view wrong, const std::vector<std::string>& names, const char* listIntro) const;
+  const std::vector<std::string>& sortedRootNames() const;
 
   const SceneDescription& desc_;
   std::vector<std::vector<int>> children_;
   std::vector<std::vector<int>> components_;
   std::vector<int> templateRoot_;
+  // Suggestions compare a wrong name with every candidate; a file full of bad references
+  // must not make that quadratic, so the comparisons a file may cost are bounded.
+  mutable long long suggestionBudget_ = 2'000'000;
+  mutable std::vector<std::string> sortedRootNames_;
+  mutable bool rootNamesSorted_ = false;
   ByName roots_;      // scene roots by name
   ByName templates_;  // template roots by name
 };

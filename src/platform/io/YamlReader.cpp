@@ -1,5 +1,8 @@
 #include "platform/io/YamlReader.h"
 
+#include <cmath>
+#include <limits>
+
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/exceptions.h>
 #include <yaml-cpp/mark.h>
@@ -466,6 +469,11 @@ std::optional<glm::vec<N, float>> readVector(const YamlNode& node, Diagnostics& 
         if (!v) {
             e.report(diags, context,
                      "expected a number in " + form + ", found " + e.describe());
+            ok = false;
+            continue;
+        }
+        if (std::abs(*v) > static_cast<double>(std::numeric_limits<float>::max())) {
+            e.report(diags, context, "the number " + e.text() + " is too large for a vector");
             ok = false;
             continue;
         }

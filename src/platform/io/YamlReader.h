@@ -43,7 +43,8 @@ namespace sf {
 /// Bounds on what a document may hold; past one the document is refused with a diagnostic.
 struct YamlLimits {
     std::size_t maxBytes = 16u << 20;  ///< size of the text
-    int maxDepth = 64;                 ///< nesting levels of sequences and mappings
+    int maxDepth = 256;                ///< nesting levels of sequences and mappings (an object
+                                       ///< nested in another takes two)
     std::size_t maxNodes = 1'000'000;  ///< nodes, counting an alias as the whole node it names
 };
 

@@ -58,6 +58,25 @@ class Leaver : public Behaviour {
 };
 SF_DEFINE_COMPONENT(Leaver)
 
+// Hides its parent while the parent is being shown.
+class ParentHider : public Behaviour {
+  SF_COMPONENT(ParentHider, Behaviour)
+ public:
+  void onEnable() override { sceneObject().parent()->setActive(false); }
+};
+SF_DEFINE_COMPONENT(ParentHider)
+
+// Adds components to its own object as it goes.
+class LastWords : public Behaviour {
+  SF_COMPONENT(LastWords, Behaviour)
+ public:
+  void onDestroyRequested() override { sceneObject().addComponent<Recorder>().id = "requested"; }
+  void onDestroy() override {
+    for (int i = 0; i < 8; ++i) sceneObject().addComponent<Recorder>().id = "late";
+  }
+};
+SF_DEFINE_COMPONENT(LastWords)
+
 std::vector<std::string> only(const std::string& prefix) {
   std::vector<std::string> out;
   for (auto& j : journal)
@@ -183,4 +202,34 @@ TEST(Lifecycle, ComponentsMadeWhileTheSceneUnloadsGoWithIt) {
   EXPECT_EQ(f.rt.sceneName(), "b");
   EXPECT_EQ(f.rt.scene()->findPath("Debris(Clone)"), nullptr);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "debris.destroy@1"), 20);
+}
+
+TEST(Lifecycle, AHandlerHidingAnAncestorDuringActivationLeavesNoChildActive) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    SceneObject& p = s.createObject("P");
+    s.createObject("A", &p).addComponent<ParentHider>();
+    s.createObject("B", &p).addComponent<Recorder>().id = "b";
+  });
+  Scene& s = f.start("s");
+  f.frames(2);
+  EXPECT_FALSE(s.findPath("P")->activeInHierarchy());
+  EXPECT_FALSE(s.findPath("P/A")->activeInHierarchy());
+  EXPECT_FALSE(s.findPath("P/B")->activeInHierarchy());
+  for (const auto& j : only("b.")) EXPECT_EQ(j.find("update"), std::string::npos) << j;
+}
+
+TEST(Lifecycle, ComponentsAddedToADyingObjectDieWithIt) {
+  journal.clear();
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("Dying").addComponent<LastWords>(); });
+  Scene& s = f.start("s");
+  f.frames(1);
+  s.destroy(*s.findPath("Dying"));
+  f.frames(2);
+  EXPECT_EQ(s.findPath("Dying"), nullptr);
+  // None of them woke on the inactive object; each was destroyed with it.
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "late.destroy@1"), 8);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "requested.destroy@1"), 1);
 }

@@ -217,3 +217,15 @@ TEST(Sequences, ASequenceThatHidesOrDestroysItsOwnObjectEndsCleanly) {
   EXPECT_EQ(t.rt.scene()->sequences().count(), 0);
   EXPECT_TRUE(t.errors().empty());
 }
+
+TEST(Sequences, NoneStartsOnAnInactiveObject) {
+  SequenceTest t;
+  t.frames(1);
+  t.timer->sceneObject().setActive(false);
+  SequenceHandle h = t.timer->startSequence(&Timer::Wait);
+  EXPECT_FALSE(h);
+  t.frames(70);
+  EXPECT_TRUE(t.timer->fired.empty());
+  ASSERT_EQ(t.errors().size(), 1u);
+  EXPECT_EQ(t.errors()[0], "the sequence 'Wait' of Timer cannot start: its object is inactive");
+}

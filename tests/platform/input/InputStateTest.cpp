@@ -122,7 +122,9 @@ TEST(InputState, BindingReadsTheActiveDevicesControl) {
     }
 
     in.setDevice(InputDevice::Touch);
-    in.setHeld("Shoot", true);  // on touch, names are virtual buttons
+    EXPECT_FALSE(in.setHeld("Shoot", true)) << "no on-screen button registered that name yet";
+    in.virtualInput().registerButton("Shoot");  // as the on-screen fire button does
+    EXPECT_TRUE(in.setHeld("Shoot", true));     // on touch, names are virtual buttons
     in.beginFrame();
     EXPECT_TRUE(fire.held(in));
     EXPECT_TRUE(fire.pressed(in));

@@ -51,7 +51,12 @@ TEST(YamlDocument, ReportsWhatTheParserLetsThroughOrRejects) {
                                          std::string(30, ']') + "\n",
          "t.yaml:2:34: nesting deeper than 64 levels once the alias is expanded\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(loadErrors(c.text), c.expected) << c.name;
+    YamlLimits depth64;
+    depth64.maxDepth = 64;  // the nesting cases above are written for this limit
+    for (const Case& c : cases) EXPECT_EQ(loadErrors(c.text, depth64), c.expected) << c.name;
+    // The default limit leaves room for object trees a hundred levels deep.
+    std::string hundred = std::string(200, '[') + std::string(200, ']');
+    EXPECT_EQ(loadErrors(hundred), "");
 }
 
 TEST(YamlDocument, RefusesAliasBombsAndOversizedText) {
