@@ -17,17 +17,25 @@ class Asset : public Referenceable {
   const std::string& name() const { return name_; }
   /// The asset's kind as scene data names it: "clip", "audio", "animator".
   virtual const char* kind() const = 0;
+  /// The file that defines it ("" for assets made in code). Two files may define assets of
+  /// the same kind and name; each scene sees the ones of the files it names.
+  const std::string& origin() const { return origin_; }
+  void setOrigin(std::string origin) { origin_ = std::move(origin); }
 
  private:
   std::string name_;
+  std::string origin_;
 };
 
-/// Owns assets; looks them up by kind and name. Later additions of the same kind and
-/// name replace nothing: the first one stays (files are read once and cached).
+/// Owns assets; looks them up by kind, name and defining file. An addition of an asset
+/// already there (same kind, name and file) replaces nothing: files are read once and cached.
 class AssetLibrary {
  public:
-  /// Adds an asset and returns it (or the one already there under that kind and name).
+  /// Adds an asset and returns it (or the one already there under that kind, name and file).
   Asset& add(std::unique_ptr<Asset> asset);
+  /// The asset of this kind and name defined by `origin`.
+  Asset* find(std::string_view kind, std::string_view name, std::string_view origin) const;
+  /// The first asset of this kind and name, whatever file defines it.
   Asset* find(std::string_view kind, std::string_view name) const;
   template <class T>
   T* find(std::string_view name) const {

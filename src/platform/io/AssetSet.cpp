@@ -106,15 +106,18 @@ std::vector<std::string> AssetSet::names(std::string_view kind) const {
 
 void AssetSet::install(AssetLibrary& library) const {
   if (base_) base_->install(library);
+  auto put = [&library](std::unique_ptr<Asset> asset, const std::string& file) {
+    if (library.find(asset->kind(), asset->name(), file)) return;
+    asset->setOrigin(file);
+    library.add(std::move(asset));
+  };
   for (const auto& f : files_) {
-    for (const auto& c : f->clips())
-      if (!library.find(ClipAsset::kAssetKind, c.clip->name)) library.add(std::make_unique<ClipAsset>(c.clip));
-    for (const auto& a : f->audio())
-      if (!library.find(AudioClipAsset::kAssetKind, a.name)) library.add(std::make_unique<AudioClipAsset>(a.name, a.length));
+    for (const auto& c : f->clips()) put(std::make_unique<ClipAsset>(c.clip), f->file());
+    for (const auto& a : f->audio()) put(std::make_unique<AudioClipAsset>(a.name, a.length), f->file());
   }
   for (const auto& a : animators_)
-    if (!library.find(AnimatorControllerAsset::kAssetKind, a->name))
-      library.add(std::make_unique<AnimatorControllerAsset>(a));
+    if (const AssetFile* f = definingFile(AnimatorControllerAsset::kAssetKind, a->name))
+      put(std::make_unique<AnimatorControllerAsset>(a), f->file());
 }
 
 }  // namespace sf

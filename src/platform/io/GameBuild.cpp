@@ -145,8 +145,6 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     std::vector<Diagnostic> errors;
   };
 
-  bool claimAssets(const AssetSet& set, Diagnostics& diags);
-
   fs::path file_;
   fs::path dir_;
   const TypeRegistry& types_;
@@ -157,7 +155,6 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
   std::unordered_map<std::string, SceneEntry> sceneCache_;
   /// Which file defines each asset ("kind/name"): the runtime keeps one asset per kind and
   /// name for the whole game, so two scenes' files may not define the same one differently.
-  std::map<std::string, std::string> claimed_;
 };
 
 bool FileGameBuild::read(Diagnostics& diags) {
@@ -207,32 +204,7 @@ bool FileGameBuild::read(Diagnostics& diags) {
     }
   }
   assets_ = AssetSet::link(std::move(files), nullptr, diags);
-  if (assets_) claimAssets(*assets_, diags);
   return diags.count() == before;
-}
-
-bool FileGameBuild::claimAssets(const AssetSet& set, Diagnostics& diags) {
-  bool ok = true;
-  std::vector<std::pair<std::string, std::string>> claims;
-  auto claim = [&](const AssetFile& f, const char* kind, const std::string& name, FilePosition at) {
-    const std::string key = std::string(kind) + "/" + name;
-    auto it = claimed_.find(key);
-    if (it != claimed_.end() && it->second != f.file()) {
-      diags.add(f.file(), at.line, at.column, {},
-                std::string(kind) + " '" + name + "' is already defined in " + it->second +
-                    ", which another scene names (an asset's kind and name must name one asset in the whole game)");
-      ok = false;
-    }
-    claims.emplace_back(key, f.file());
-  };
-  for (const auto& f : set.files()) {
-    for (const auto& c : f->clips()) claim(*f, "clip", c.clip->name, c.at);
-    for (const auto& a : f->audio()) claim(*f, "audio", a.name, a.at);
-    for (const auto& a : f->animators()) claim(*f, "animator", a.controller->name, a.at);
-  }
-  if (ok)
-    for (auto& [key, file] : claims) claimed_.emplace(key, file);
-  return ok;
 }
 
 std::shared_ptr<const AssetFile> FileGameBuild::assetFile(const fs::path& path, const std::string& display,
@@ -282,8 +254,6 @@ std::shared_ptr<const SceneDescription> FileGameBuild::describe(const fs::path& 
     return assetFile(p, display, d);
   };
   entry.desc = SceneReader::read(doc, options, local);
-  if (entry.desc && entry.desc->assets && entry.desc->assets != assets_ && !claimAssets(*entry.desc->assets, local))
-    entry.desc = nullptr;
   entry.errors = local.all();
   replay(entry.errors, diags);
   auto desc = entry.desc;

@@ -53,7 +53,9 @@ std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::stri
   SlotTables slots;
   slots.assets.reserve(assetUses.size());
   for (const AssetUse& use : assetUses) {
-    Asset* a = runtime.assets().find(use.kind, use.name);
+    // The asset of the file this scene sees: another scene's file may use the same name.
+    const AssetFile* from = assets ? assets->definingFile(use.kind, use.name) : nullptr;
+    Asset* a = from ? runtime.assets().find(use.kind, use.name, from->file()) : runtime.assets().find(use.kind, use.name);
     if (!a) {
       error = file + ": " + use.kind + " asset '" + use.name + "' is not loaded";
       return nullptr;

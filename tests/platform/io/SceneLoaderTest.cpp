@@ -465,22 +465,31 @@ TEST_F(SceneFiles, CheckFileTellsBuildSceneAndAssetFilesApart) {
             "loose.yaml:3:49: object 'A', field 'Gadget.clip': unknown clip asset 'idle'\n");
 }
 
-TEST_F(SceneFiles, TwoScenesMayNotDefineOneAssetDifferently) {
-  // The runtime keeps one asset per kind and name for the whole game.
+TEST_F(SceneFiles, TwoScenesMayEachDefineAnAssetOfTheSameName) {
+  // Each scene sees the assets of the files it names; the same name in two files is no clash.
   write("assets/a.yaml", "clips:\n  wave: {length: 1}\n");
   write("assets/b.yaml", "clips:\n  wave: {length: 2}\n");
-  write("scenes/s.yaml", "scene: s\nassets: [../assets/a.yaml]\n");
-  write("scenes/Second Scene.yaml", "scene: Second Scene\nassets: [../assets/b.yaml, ../assets/common.yaml]\n");
+  write("scenes/s.yaml", "scene: s\nassets: [../assets/a.yaml]\n"
+        "objects:\n  - {name: A, components: [{type: Gadget, clip: wave}]}\n");
+  write("scenes/Second Scene.yaml", "scene: Second Scene\nassets: [../assets/b.yaml, ../assets/common.yaml]\n"
+        "objects:\n  - {name: B, components: [{type: Gadget, clip: wave}]}\n");
   auto build = open();
   Diagnostics diags;
-  EXPECT_FALSE(build->checkAll(diags));
-  EXPECT_EQ(relative(diags.format()),
-            "assets/b.yaml:2:9: clip 'wave' is already defined in assets/a.yaml, which another scene names (an "
-            "asset's kind and name must name one asset in the whole game)\n");
-  // A file the build already names joins a scene's assets without a second definition.
-  write("scenes/Second Scene.yaml", "scene: Second Scene\nassets: [../assets/common.yaml]\n");
-  Diagnostics again;
-  EXPECT_TRUE(build->checkScene("Second Scene", again)) << again.format();
+  EXPECT_TRUE(build->checkAll(diags)) << diags.format();
+  Runtime rt;
+  build->install(rt);
+  std::string error;
+  auto first = build->makeScene(rt, "s", error);
+  ASSERT_NE(first, nullptr) << error;
+  auto second = build->makeScene(rt, "Second Scene", error);
+  ASSERT_NE(second, nullptr) << error;
+  EXPECT_DOUBLE_EQ(first->findPath("A")->getComponent<Gadget>()->clip->length(), 1.0);
+  EXPECT_DOUBLE_EQ(second->findPath("B")->getComponent<Gadget>()->clip->length(), 2.0);
+  // Within what one scene sees, a name still names one asset.
+  write("scenes/s.yaml", "scene: s\nassets: [../assets/a.yaml, ../assets/b.yaml]\n");
+  Diagnostics clash;
+  EXPECT_FALSE(build->checkScene("s", clash));
+  EXPECT_NE(clash.format().find("already defined"), std::string::npos) << clash.format();
 }
 
 }  // namespace
