@@ -1,5 +1,6 @@
 // Every scene of the bundled build: how long it takes to load (read, check and build the
-// first time; build from the cached description afterwards) and what a steady frame costs.
+// first time; build from the cached description afterwards), to run its first frame (where
+// a navigation mesh is built), and what a steady frame costs.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,20 @@ void BM_FirstLoad(benchmark::State& state, std::string scene) {
   }
 }
 
+// Load and the first frame, in which a level's navigation mesh is built.
+void BM_LoadToFirstFrame(benchmark::State& state, std::string scene) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto session = openSession();
+    state.ResumeTiming();
+    session->runtime().startScene(scene);
+    session->runtime().runFrame();
+    state.PauseTiming();
+    session.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_Reload(benchmark::State& state, std::string scene) {
   auto session = openSession();
   session->runtime().startScene(scene);
@@ -60,6 +75,8 @@ const bool registered = [] {
   auto session = openSession();
   for (const std::string& name : session->build().sceneNames()) {
     benchmark::RegisterBenchmark(("FirstLoad/" + name).c_str(), BM_FirstLoad, name)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LoadToFirstFrame/" + name).c_str(), BM_LoadToFirstFrame, name)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Reload/" + name).c_str(), BM_Reload, name)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Frame/" + name).c_str(), BM_Frame, name)->Unit(benchmark::kMicrosecond);
   }
