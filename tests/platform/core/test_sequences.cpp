@@ -52,9 +52,11 @@ class Timer : public Behaviour {
     fired.push_back(runtime().frameCount());
   }
   void onPhysicsStep() override { ++physicsSteps; }
+  void Ring() { fired.push_back(runtime().frameCount()); }
   static void describe(TypeBuilder<Timer>& t) {
     t.field("seconds", &Timer::seconds);
     t.field("target", &Timer::target);
+    t.op("Ring", &Timer::Ring);
     t.sequence("Wait", &Timer::Wait);
     t.sequence("Twice", &Timer::Twice);
     t.sequence("Frames", &Timer::Frames);
@@ -228,4 +230,34 @@ TEST(Sequences, NoneStartsOnAnInactiveObject) {
   EXPECT_TRUE(t.timer->fired.empty());
   ASSERT_EQ(t.errors().size(), 1u);
   EXPECT_EQ(t.errors()[0], "the sequence 'Wait' of Timer cannot start: its object is inactive");
+}
+
+TEST(Sequences, DelayedCallsByNameRunInScaledTimeAndEndWithTheComponent) {
+  SequenceTest t;
+  t.frames(1);
+  t.timer->invokeAfter("Ring", 0.1);  // 6 frames at 60 per second
+  t.timer->invokeAfter("Ring", 0.5);
+  t.frames(7);
+  EXPECT_EQ(t.timer->fired, (std::vector<std::int64_t>{6}));
+  t.rt.setTimeScale(0);
+  t.frames(100);
+  EXPECT_EQ(t.timer->fired.size(), 1u);  // held while time stands still
+  t.rt.setTimeScale(1);
+  t.timer->sceneObject().setActive(false);  // hiding ends the pending call
+  t.frames(60);
+  EXPECT_EQ(t.timer->fired.size(), 1u);
+  t.timer->sceneObject().setActive(true);
+  t.timer->invokeAfter("NoSuchOperation", 0.0);
+  t.frames(2);
+  EXPECT_TRUE(t.errors().empty());  // an unknown name is answered with a status, not a crash
+}
+
+TEST(Sequences, DestroyAfterSecondsWaitsInScaledTime) {
+  SequenceTest t;
+  t.frames(1);
+  t.rt.scene()->destroy(t.timer->sceneObject(), 0.5);
+  t.frames(29);
+  EXPECT_NE(t.rt.scene()->findPath("T"), nullptr);  // through frame 29: not yet
+  t.frames(1);
+  EXPECT_EQ(t.rt.scene()->findPath("T"), nullptr);  // gone at the end of frame 30
 }
