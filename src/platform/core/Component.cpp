@@ -42,7 +42,10 @@ void Component::stopSequence(SequenceHandle handle) { scene().sequences().stop(h
 namespace {
 Sequence callLater(Component& self, std::string op, double seconds) {
   co_await waitSeconds(seconds);
-  self.runtime().callOperation(self, op, std::nullopt);
+  CallStatus status = self.runtime().callOperation(self, op, std::nullopt);
+  // A failure inside the operation is logged by the call; a wrong name must not vanish.
+  if (status != CallStatus::Ok && status != CallStatus::Failed)
+    self.logError("delayed call of '" + op + "' on " + self.type().name + ": " + toString(status));
 }
 }  // namespace
 

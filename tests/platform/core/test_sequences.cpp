@@ -249,7 +249,8 @@ TEST(Sequences, DelayedCallsByNameRunInScaledTimeAndEndWithTheComponent) {
   t.timer->sceneObject().setActive(true);
   t.timer->invokeAfter("NoSuchOperation", 0.0);
   t.frames(2);
-  EXPECT_TRUE(t.errors().empty());  // an unknown name is answered with a status, not a crash
+  ASSERT_EQ(t.errors().size(), 1u);  // a wrong name is logged when the call comes due
+  EXPECT_EQ(t.errors()[0], "delayed call of 'NoSuchOperation' on Timer: no such operation");
 }
 
 TEST(Sequences, DestroyAfterSecondsWaitsInScaledTime) {
