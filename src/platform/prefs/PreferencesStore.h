@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/core/StringHash.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -94,12 +96,6 @@ public:
 
 private:
     using Value = std::variant<std::int64_t, std::string>;
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
     struct DbClose { void operator()(sqlite3* db) const noexcept; };
     struct StmtFinalize { void operator()(sqlite3_stmt* s) const noexcept; };
     using Db = std::unique_ptr<sqlite3, DbClose>;
@@ -123,7 +119,7 @@ private:
 
     Report report_;
     std::filesystem::path path_;
-    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values_;
     // Declared after db_ so that the statements are finalized before the connection closes.
     Db db_;
     Stmt upsert_;
