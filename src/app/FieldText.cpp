@@ -1,8 +1,9 @@
 #include "app/FieldText.h"
 
+#include "app/TextFormat.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
@@ -10,16 +11,6 @@
 #include "platform/core/TypeInfo.h"
 
 namespace sf {
-
-std::string formatNumber(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
-
-std::string formatVector(const Vec3& v) {
-  return "[" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + "]";
-}
 
 namespace {
 

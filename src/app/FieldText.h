@@ -17,10 +17,6 @@ struct FieldInfo;
 /// not fit: paths are looked up in the running scene, assets in the runtime's library.
 std::optional<FieldValue> toFieldValue(const ScenarioValue& value, const FieldInfo& field, Runtime& runtime,
                                        std::string& error);
-/// A number as the trace shows it (`%g`: 2.5, 1e-06).
-std::string formatNumber(double v);
-/// `[x, y, z]` with formatNumber's numbers.
-std::string formatVector(const Vec3& v);
 /// A value as the trace shows it: `true`, `5`, `2.5`, `"text"`, `[1, 0, 2]`, an object's path.
 std::string formatFieldValue(const FieldValue& value, const FieldInfo* field);
 /// Whether two values are equal; floats and vectors within `near` when given.

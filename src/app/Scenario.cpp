@@ -1,7 +1,8 @@
 #include "app/Scenario.h"
 
+#include "app/TextFormat.h"
+
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "platform/io/YamlReader.h"
@@ -9,13 +10,6 @@
 namespace sf {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 const std::vector<std::string> kTopKeys = {"build", "scene",   "frameRate", "seed",  "device",
                                            "prefs", "prefsFile", "ads",     "trace", "steps"};
@@ -45,22 +39,6 @@ std::vector<std::string> auxiliaryKeys(std::string_view form) {
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string number(double v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("?");
-}
-
-std::string number(float v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("?");
-}
-
-std::string vec(const Vec3& v) {
-    return "[" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + "]";
 }
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
@@ -796,7 +774,7 @@ std::string describe(const ScenarioValue& v) {
         case ScenarioValue::Kind::Null: return "null";
         case ScenarioValue::Kind::Bool: return v.boolean ? "true" : "false";
         case ScenarioValue::Kind::Int: return std::to_string(v.integer);
-        case ScenarioValue::Kind::Float: return number(v.number);
+        case ScenarioValue::Kind::Float: return formatNumber(v.number);
         case ScenarioValue::Kind::Text: return quote(v.text);
         case ScenarioValue::Kind::List:
         case ScenarioValue::Kind::Map: {
@@ -815,7 +793,7 @@ std::string describe(const ScenarioValue& v) {
 
 std::string describe(const Expectation& e) {
     return std::visit(
-        Overloaded{
+        Overload{
             [](const ActiveExpect& x) { return "active " + x.path; },
             [](const InactiveExpect& x) { return "inactive " + x.path; },
             [](const ExistsExpect& x) { return "exists " + x.path; },
@@ -833,17 +811,17 @@ std::string describe(const Expectation& e) {
             },
             [](const FieldExpect& x) {
                 return "field " + x.object + " " + x.component + "." + x.field + " = " +
-                       describe(x.equals) + (x.near ? " within " + number(*x.near) : "");
+                       describe(x.equals) + (x.near ? " within " + formatNumber(*x.near) : "");
             },
             [](const CountExpect& x) { return "count " + x.name + " = " + std::to_string(x.equals); },
             [](const TaggedExpect& x) { return "tagged " + x.tag + " = " + std::to_string(x.equals); },
             [](const PositionExpect& x) {
-                return "position " + x.path + " near " + vec(x.near) + " within " + number(x.within);
+                return "position " + x.path + " near " + formatVector(x.near) + " within " + formatNumber(x.within);
             },
             [](const RotationExpect& x) {
-                return "rotation " + x.path + " near " + vec(x.near) + " within " + number(x.within);
+                return "rotation " + x.path + " near " + formatVector(x.near) + " within " + formatNumber(x.within);
             },
-            [](const TimeScaleExpect& x) { return "timeScale " + number(x.value); },
+            [](const TimeScaleExpect& x) { return "timeScale " + formatNumber(x.value); },
             [](const FrameRateExpect& x) { return "frameRate " + std::to_string(x.value); },
             [](const AudioPausedExpect& x) {
                 return std::string("audioPaused ") + (x.value ? "true" : "false");
@@ -872,7 +850,7 @@ std::string describe(const Expectation& e) {
                 if (x.state) out += " state " + quote(*x.state);
                 for (const auto& [k, b] : x.bools) out += " " + k + "=" + (b ? "true" : "false");
                 for (const auto& [k, i] : x.ints) out += " " + k + "=" + std::to_string(i);
-                for (const auto& [k, f] : x.floats) out += " " + k + "=" + number(f);
+                for (const auto& [k, f] : x.floats) out += " " + k + "=" + formatNumber(f);
                 return out;
             },
         },

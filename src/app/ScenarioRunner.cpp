@@ -5,6 +5,7 @@
 
 #include "app/FieldText.h"
 #include "app/GameSession.h"
+#include "app/TextFormat.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClipAsset.h"
 #include "platform/audio/AudioService.h"
@@ -20,20 +21,6 @@
 #include "platform/ui/PointerInput.h"
 
 namespace sf {
-
-namespace {
-
-std::string num(double v) { return formatNumber(v); }
-std::string vec(const Vec3& v) { return formatVector(v); }
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overload(F...) -> Overload<F...>;
-
-}  // namespace
 
 // Turns what the runtime reports into trace lines, for the kinds the scenario asks for.
 struct ScenarioRunner::Observer : RuntimeObserver {
@@ -165,7 +152,7 @@ void ScenarioRunner::perform(const Step& step, size_t index) {
             double deadline = std::max(0.0, rt.unscaledTime()) + s.within;
             while (!holds(s.expectation, found)) {
               if (rt.unscaledTime() >= deadline - 1e-9 && rt.frameCount() >= 0) {
-                record(false, describe(s.expectation) + " within " + num(s.within) + " s", found);
+                record(false, describe(s.expectation) + " within " + formatNumber(s.within) + " s", found);
                 result_.stopped = true;
                 return;
               }
@@ -348,17 +335,17 @@ bool ScenarioRunner::holds(const Expectation& expectation, std::string& found) {
           [&](const PositionExpect& e) {
             SceneObject* o = find(e.path);
             if (!o) return found = "no such object", false;
-            found = vec(o->position());
+            found = formatVector(o->position());
             return math::distance(o->position(), e.near) <= e.within + 1e-6;
           },
           [&](const RotationExpect& e) {
             SceneObject* o = find(e.path);
             if (!o) return found = "no such object", false;
-            found = vec(o->eulerAngles());
+            found = formatVector(o->eulerAngles());
             return math::angle(o->rotation(), math::euler(e.near)) <= e.within + 1e-4;
           },
           [&](const TimeScaleExpect& e) {
-            found = num(rt.timeScale());
+            found = formatNumber(rt.timeScale());
             return std::abs(rt.timeScale() - e.value) < 1e-9;
           },
           [&](const FrameRateExpect& e) {
@@ -418,7 +405,7 @@ bool ScenarioRunner::holds(const Expectation& expectation, std::string& found) {
             }
             for (const auto& [name, v] : e.floats) {
               auto x = a->getFloat(name);
-              found += ", " + name + " " + (x ? num(*x) : "(none)");
+              found += ", " + name + " " + (x ? formatNumber(*x) : "(none)");
               ok = ok && x && std::abs(*x - v) < 1e-4;
             }
             return ok;

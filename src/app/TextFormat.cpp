@@ -1,0 +1,19 @@
+#include "app/TextFormat.h"
+
+#include <charconv>
+
+namespace sf {
+
+std::string formatNumber(double v) {
+  char buf[64];
+  float f = static_cast<float>(v);
+  auto [end, ec] = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f)
+                                               : std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc{} ? std::string(buf, end) : std::string("?");
+}
+
+std::string formatVector(const Vec3& v) {
+  return "[" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + "]";
+}
+
+}  // namespace sf
