@@ -149,25 +149,25 @@ void vThirdPersonController::attackWithLockout(bool& flag, std::string_view stat
   flag = false;
   const std::string& sceneName = runtime().sceneName();
   if (sceneName == lc::ShootingMode2) {
-    Sphersensor1->setActive(false);
+    showSensors(1, false);
     startSequence(&vThirdPersonController::sphersenoron);
   }
   if (sceneName == lc::level4) {
-    Sphersensor1->setActive(false);
-    Sphersensor2->setActive(false);
-    Sphersensor3->setActive(false);
+    showSensors(3, false);
     startSequence(&vThirdPersonController::sphersenoron);
   }
   if (sceneName == lc::level6) {
-    Sphersensor1->setActive(false);
-    Sphersensor2->setActive(false);
-    Sphersensor3->setActive(false);
-    Sphersensor4->setActive(false);
-    Sphersensor5->setActive(false);
+    showSensors(5, false);
     startSequence(&vThirdPersonController::sphersenoron1);
   }
   // Elsewhere no sequence sets the flag again: the attack plays once per level.
   anim->play(state);
+}
+
+void vThirdPersonController::showSensors(int count, bool shown) {
+  // In order: a missing sensor ends the step there, after the ones before it.
+  Ref<SceneObject>* sensors[] = {&Sphersensor1, &Sphersensor2, &Sphersensor3, &Sphersensor4, &Sphersensor5};
+  for (int i = 0; i < count; ++i) (*sensors[i])->setActive(shown);
 }
 
 void vThirdPersonController::Attack1() {
@@ -202,9 +202,7 @@ Sequence vThirdPersonController::sphersenoron() {
   attackcount = true;
   attackcount1 = true;
   co_await waitSeconds(1);
-  Sphersensor1->setActive(true);
-  Sphersensor2->setActive(true);
-  Sphersensor3->setActive(true);
+  showSensors(3, true);
 }
 
 Sequence vThirdPersonController::sphersenoron1() {
@@ -212,11 +210,7 @@ Sequence vThirdPersonController::sphersenoron1() {
   attackcount = true;
   attackcount1 = true;
   co_await waitSeconds(1);
-  Sphersensor1->setActive(true);
-  Sphersensor2->setActive(true);
-  Sphersensor3->setActive(true);
-  Sphersensor4->setActive(true);
-  Sphersensor5->setActive(true);
+  showSensors(5, true);
 }
 
 Sequence vThirdPersonController::collideroff() {

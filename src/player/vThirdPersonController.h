@@ -98,6 +98,8 @@ class vThirdPersonController : public CharacterAnimatorLayer {
   Sequence runchase();
 
  private:
+  /// Shows or hides `Sphersensor1` to `Sphersensor<count>`.
+  void showSensors(int count, bool shown);
   /// The punch and kick with their lock-out: `flag` is the entry point's, `state` its animation.
   void attackWithLockout(bool& flag, std::string_view state);
 };

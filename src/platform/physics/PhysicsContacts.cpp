@@ -117,9 +117,9 @@ TriggerEvent PhysicsWorld::Impl::triggerEvent(ContactPhase phase, const SlotPair
           colliders[pair.b].def.userValue};
 }
 
-CollisionEvent PhysicsWorld::Impl::collisionExit(const SlotPair& pair) const {
+CollisionEvent PhysicsWorld::Impl::collisionEvent(ContactPhase phase, const SlotPair& pair) const {
   CollisionEvent e;
-  e.phase = ContactPhase::Exit;
+  e.phase = phase;
   e.a = colliderId(pair.a);
   e.b = colliderId(pair.b);
   e.aValue = colliders[pair.a].def.userValue;
@@ -196,12 +196,7 @@ void PhysicsWorld::Impl::updateCollisions() {
     if (points[i].touching) {  // sorted by separation: the first point is the deepest
       touchingScratch.push_back({pair, impact});
       if (!findPair(touching, pair)) {
-        CollisionEvent e;
-        e.phase = ContactPhase::Enter;
-        e.a = colliderId(pair.a);
-        e.b = colliderId(pair.b);
-        e.aValue = colliders[pair.a].def.userValue;
-        e.bValue = colliders[pair.b].def.userValue;
+        CollisionEvent e = collisionEvent(ContactPhase::Enter, pair);
         e.relativeVelocity = fromBt(impact);
         for (size_t k = i; k < end && e.pointCount < e.points.size(); ++k) {
           if (points[k].touching) e.points[e.pointCount++] = points[k].point;
@@ -212,7 +207,7 @@ void PhysicsWorld::Impl::updateCollisions() {
     i = end;
   }
   for (const TouchingPair& old : touching) {
-    if (!findPair(touchingScratch, old.pair)) collisionEvents.push_back(collisionExit(old.pair));
+    if (!findPair(touchingScratch, old.pair)) collisionEvents.push_back(collisionEvent(ContactPhase::Exit, old.pair));
   }
   std::sort(collisionEvents.begin() + static_cast<std::ptrdiff_t>(firstEvent), collisionEvents.end(),
             [](const CollisionEvent& x, const CollisionEvent& y) {
@@ -230,7 +225,7 @@ void PhysicsWorld::Impl::endPairs(uint32_t slot) {
                      triggerPairs.end());
   auto involvesTouch = [&](const TouchingPair& t) { return involves(t.pair); };
   for (const TouchingPair& t : touching) {
-    if (involves(t.pair)) collisionEvents.push_back(collisionExit(t.pair));
+    if (involves(t.pair)) collisionEvents.push_back(collisionEvent(ContactPhase::Exit, t.pair));
   }
   touching.erase(std::remove_if(touching.begin(), touching.end(), involvesTouch), touching.end());
 }

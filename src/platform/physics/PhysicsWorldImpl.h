@@ -142,7 +142,8 @@ struct PhysicsWorld::Impl {
   bool hasBody(uint32_t colliderSlot) const { return colliders[colliderSlot].bodySlot >= 0; }
   btVector3 pointVelocity(const btCollisionObject* object, const btVector3& point) const;
   TriggerEvent triggerEvent(ContactPhase phase, const SlotPair& pair) const;
-  CollisionEvent collisionExit(const SlotPair& pair) const;
+  /// An event for the pair with its ids and user values; points and velocity left empty.
+  CollisionEvent collisionEvent(ContactPhase phase, const SlotPair& pair) const;
 };
 
 }  // namespace sf
