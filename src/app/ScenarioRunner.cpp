@@ -244,40 +244,33 @@ bool ScenarioRunner::holds(const Expectation& expectation, std::string& found) {
   Scene* scene = rt.scene();
   auto find = [&](const std::string& path) -> SceneObject* { return scene ? scene->findPath(path) : nullptr; };
   auto countLog = [&](const std::string& text) { return rt.log().count(text, LogLevel::Info); };
+  // -1 without such an object, else whether it is active in the hierarchy.
+  auto activity = [&](const std::string& path) {
+    SceneObject* o = find(path);
+    found = !o ? "no such object" : (o->activeInHierarchy() ? "active" : "inactive");
+    return !o ? -1 : (o->activeInHierarchy() ? 1 : 0);
+  };
+  auto exists = [&](const std::string& path) {
+    bool there = find(path) != nullptr;
+    found = there ? "it exists" : "no such object";
+    return there;
+  };
+  // A component waiting for its end-of-frame removal no longer counts.
+  auto carries = [&](const std::string& object, const std::string& type) {
+    std::string err;
+    Component* c = component(object, type, err);
+    bool has = c && !c->destroying();
+    found = has ? "it has one" : (c ? "it is being removed" : err);
+    return has;
+  };
   return std::visit(
       Overload{
-          [&](const ActiveExpect& e) {
-            SceneObject* o = find(e.path);
-            found = !o ? "no such object" : (o->activeInHierarchy() ? "active" : "inactive");
-            return o && o->activeInHierarchy();
-          },
-          [&](const InactiveExpect& e) {
-            SceneObject* o = find(e.path);
-            found = !o ? "no such object" : (o->activeInHierarchy() ? "active" : "inactive");
-            return o && !o->activeInHierarchy();
-          },
-          [&](const ExistsExpect& e) {
-            found = find(e.path) ? "it exists" : "no such object";
-            return find(e.path) != nullptr;
-          },
-          [&](const MissingExpect& e) {
-            found = find(e.path) ? "it exists" : "no such object";
-            return find(e.path) == nullptr;
-          },
-          [&](const HasExpect& e) {
-            std::string err;
-            Component* c = component(e.object, e.component, err);
-            bool ok = c && !c->destroying();
-            found = ok ? "it has one" : err;
-            return ok;
-          },
-          [&](const LacksExpect& e) {
-            std::string err;
-            Component* c = component(e.object, e.component, err);
-            bool ok = !c || c->destroying();
-            found = ok ? err : "it has one";
-            return ok;
-          },
+          [&](const ActiveExpect& e) { return activity(e.path) == 1; },
+          [&](const InactiveExpect& e) { return activity(e.path) == 0; },
+          [&](const ExistsExpect& e) { return exists(e.path); },
+          [&](const MissingExpect& e) { return !exists(e.path); },
+          [&](const HasExpect& e) { return carries(e.object, e.component); },
+          [&](const LacksExpect& e) { return !carries(e.object, e.component); },
           [&](const SceneExpect& e) {
             found = rt.sceneName();
             return rt.sceneName() == e.name;
