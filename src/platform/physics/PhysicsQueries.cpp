@@ -15,46 +15,35 @@ bool onLayer(const PhysicsWorld::Impl& w, int32_t slot, uint32_t layerMask) {
   return slot >= 0 && (layerMask >> w.colliders[slot].def.layer & 1u) != 0;
 }
 
-struct RayProbe : btCollisionWorld::ClosestRayResultCallback {
+const btCollisionObject* hitObject(const btCollisionWorld::LocalRayResult& r) { return r.m_collisionObject; }
+const btCollisionObject* hitObject(const btCollisionWorld::LocalConvexResult& r) { return r.m_hitCollisionObject; }
+
+/// Bullet's closest-hit callback of a ray (`Base` = ClosestRayResultCallback) or a sweep
+/// (ClosestConvexResultCallback), keeping only solid colliders on the mask's layers.
+template <class Base, class Result>
+struct LayerProbe : Base {
   const PhysicsWorld::Impl& w;
   uint32_t layerMask;
   int32_t hitSlot = -1;
 
-  RayProbe(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, uint32_t mask)
-      : ClosestRayResultCallback(from, to), w(world), layerMask(mask) {
-    m_collisionFilterGroup = kGroupSolid;
-    m_collisionFilterMask = kGroupSolid;
+  LayerProbe(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, uint32_t mask)
+      : Base(from, to), w(world), layerMask(mask) {
+    this->m_collisionFilterGroup = kGroupSolid;
+    this->m_collisionFilterMask = kGroupSolid;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+  btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
     // For a compound, the triangle index is the child's index.
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    const int32_t slot = w.colliderOf(r.m_collisionObject, child);
-    if (!onLayer(w, slot, layerMask) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    const int32_t slot = w.colliderOf(hitObject(r), child);
+    if (!onLayer(w, slot, layerMask) || r.m_hitFraction > this->m_closestHitFraction) return this->m_closestHitFraction;
     hitSlot = slot;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    return Base::addSingleResult(r, normalInWorldSpace);
   }
 };
 
-struct SweepProbe : btCollisionWorld::ClosestConvexResultCallback {
-  const PhysicsWorld::Impl& w;
-  uint32_t layerMask;
-  int32_t hitSlot = -1;
-
-  SweepProbe(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, uint32_t mask)
-      : ClosestConvexResultCallback(from, to), w(world), layerMask(mask) {
-    m_collisionFilterGroup = kGroupSolid;
-    m_collisionFilterMask = kGroupSolid;
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    const int32_t slot = w.colliderOf(r.m_hitCollisionObject, child);
-    if (!onLayer(w, slot, layerMask) || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-    hitSlot = slot;
-    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-  }
-};
+using RayProbe = LayerProbe<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepProbe = LayerProbe<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 CastHit makeHit(const PhysicsWorld::Impl& w, int32_t slot, const btVector3& point,
                 const btVector3& normal, float distance) {
