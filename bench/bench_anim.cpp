@@ -11,17 +11,26 @@ namespace {
 
 std::shared_ptr<const sf::AnimatorController> character() {
   using namespace sf;
-  auto walk = std::make_shared<const Clip>(Clip{"walk", 0.8, true, {{0.0, "Step", {}}, {0.4, "Step", {}}}});
-  auto attack = std::make_shared<const Clip>(Clip{"attack", 0.6, false, {{0.2, "Collideron", {}}, {0.4, "Collideroff", {}}}});
+  auto walk =
+      std::make_shared<const Clip>(Clip{"walk", 0.8, true, {{0.0, "Step", {}}, {0.4, "Step", {}}}});
+  auto attack = std::make_shared<const Clip>(
+      Clip{"attack", 0.6, false, {{0.2, "Collideron", {}}, {0.4, "Collideroff", {}}}});
   auto aim = std::make_shared<const Clip>(Clip{"aim", 1.0, true, {}});
   AnimatorController c;
-  c.parameters = {{"Attack", ParameterKind::Trigger}, {"speed", ParameterKind::Float}, {"aiming", ParameterKind::Bool}};
-  AnimatorLayer base{"Base Layer", std::nullopt, "Idle",
-                     {{"Idle", "", nullptr, ""}, {"Walk", "", walk, ""}, {"Attack", "Attack", attack, "Idle"}},
-                     {{"any", "Attack", "Attack", {}},
-                      {"Idle", "Walk", "", {{"speed", ConditionOp::Greater, 0.1f}}},
-                      {"Walk", "Idle", "", {{"speed", ConditionOp::Less, 0.1f}}}}};
-  AnimatorLayer upper{"Upper", 1.0f, "Rest",
+  c.parameters = {{"Attack", ParameterKind::Trigger},
+                  {"speed", ParameterKind::Float},
+                  {"aiming", ParameterKind::Bool}};
+  AnimatorLayer base{
+      "Base Layer",
+      std::nullopt,
+      "Idle",
+      {{"Idle", "", nullptr, ""}, {"Walk", "", walk, ""}, {"Attack", "Attack", attack, "Idle"}},
+      {{"any", "Attack", "Attack", {}},
+       {"Idle", "Walk", "", {{"speed", ConditionOp::Greater, 0.1f}}},
+       {"Walk", "Idle", "", {{"speed", ConditionOp::Less, 0.1f}}}}};
+  AnimatorLayer upper{"Upper",
+                      1.0f,
+                      "Rest",
                       {{"Rest", "", nullptr, ""}, {"Aim", "Aim", aim, ""}},
                       {{"Rest", "Aim", "", {{"aiming", ConditionOp::Equals, true}}},
                        {"Aim", "Rest", "", {{"aiming", ConditionOp::Equals, false}}}}};

@@ -79,8 +79,8 @@ void BM_Frame(benchmark::State& state) {
   std::uint64_t before = bench::allocationCount();
   for (auto _ : state) level.rt.runFrame();
   std::uint64_t allocations = bench::allocationCount() - before;
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                          static_cast<double>(state.iterations()));
   state.counters["components"] = static_cast<double>(state.range(0) * 3);
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
@@ -92,7 +92,11 @@ void BM_CountTag(benchmark::State& state) {
   Scene& s = *level.rt.scene();
   for (auto _ : state) benchmark::DoNotOptimize(s.countActiveWithTag("Destroy"));
 }
-BENCHMARK(BM_CountTag)->Args({1000, 30})->Args({100000, 30})->Args({100000, 3000})->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CountTag)
+    ->Args({1000, 30})
+    ->Args({100000, 30})
+    ->Args({100000, 3000})
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

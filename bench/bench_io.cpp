@@ -16,10 +16,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
-#include "platform/io/GameBuild.h"
 #include "platform/io/AssetFile.h"
 #include "platform/io/AssetSet.h"
+#include "platform/io/Diagnostics.h"
+#include "platform/io/GameBuild.h"
 #include "platform/io/SceneReader.h"
 #include "platform/io/YamlReader.h"
 
@@ -80,20 +80,25 @@ const TypeRegistry& benchTypes() {
 }
 
 std::string objectText(int group, int index, const std::string& indent) {
-  const std::string self = "G" + std::to_string(group) + (index < 0 ? "" : "/C" + std::to_string(index));
-  const std::string other = "G" + std::to_string((group + 1) % 50) + "/C" + std::to_string((index + 5 + 19) % 19);
+  const std::string self =
+      "G" + std::to_string(group) + (index < 0 ? "" : "/C" + std::to_string(index));
+  const std::string other =
+      "G" + std::to_string((group + 1) % 50) + "/C" + std::to_string((index + 5 + 19) % 19);
   std::string s;
-  s += indent + "- name: " + (index < 0 ? "G" + std::to_string(group) : "C" + std::to_string(index)) + "\n";
+  s += indent +
+       "- name: " + (index < 0 ? "G" + std::to_string(group) : "C" + std::to_string(index)) + "\n";
   s += indent + "  position: [" + std::to_string(index) + ", 0, " + std::to_string(group) + "]\n";
   s += indent + "  components:\n";
-  s += indent + "    - {type: Walker, speed: 2.5, heading: [0, 0, 1], gait: Run, target: " + other + ", clip: walk}\n";
+  s += indent + "    - {type: Walker, speed: 2.5, heading: [0, 0, 1], gait: Run, target: " + other +
+       ", clip: walk}\n";
   s += indent + "    - {type: Health, points: 80, label: enemy, hits: [0, 8], walker: " + self +
        ", onDeath: [{target: " + other + ", call: Stop}]}\n";
   return s;
 }
 
 struct GameDir {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sf_bench_io_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sf_bench_io_" + std::to_string(::getpid()));
   GameDir() {
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "build.yaml") << "scenes: [big]\nassets: [common.yaml]\n";
@@ -148,7 +153,8 @@ void BM_CheckOnly(benchmark::State& state) {
   SceneReadOptions options;
   options.expectedName = "big";
   options.types = &benchTypes();
-  options.buildAssets = AssetSet::link({AssetFile::read(assetDoc.root(), "common.yaml", diags)}, nullptr, diags);
+  options.buildAssets =
+      AssetSet::link({AssetFile::read(assetDoc.root(), "common.yaml", diags)}, nullptr, diags);
   YamlDocument doc = YamlDocument::fromFile(game.dir / "scenes" / "big.yaml", diags);
   for (auto _ : state) {
     auto desc = SceneReader::read(doc, options, diags);

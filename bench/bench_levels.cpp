@@ -67,18 +67,22 @@ void BM_Frame(benchmark::State& state, std::string scene) {
     rt.runFrame();
     if (rt.sceneName() != scene) rt.startScene(scene);  // a level that moved on starts again
   }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocationCount() - before) /
+                         static_cast<double>(state.iterations()));
 }
 
 const bool registered = [] {
   auto session = openSession();
   for (const std::string& name : session->build().sceneNames()) {
-    benchmark::RegisterBenchmark(("FirstLoad/" + name).c_str(), BM_FirstLoad, name)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("FirstLoad/" + name).c_str(), BM_FirstLoad, name)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("LoadToFirstFrame/" + name).c_str(), BM_LoadToFirstFrame, name)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Reload/" + name).c_str(), BM_Reload, name)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("Frame/" + name).c_str(), BM_Frame, name)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Reload/" + name).c_str(), BM_Reload, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Frame/" + name).c_str(), BM_Frame, name)
+        ->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();

@@ -32,7 +32,7 @@ struct Level {
       BodyDef def;
       def.position = {-21.0f + 6.0f * (i % 8), 1.5f + 0.5f * (i % 3), -15.0f + 10.0f * (i / 8)};
       BodyId body = world.createBody(def);
-      ColliderDef c = i % 3 == 0 ? ColliderDef::box({0.6f, 0.6f, 0.6f})
+      ColliderDef c = i % 3 == 0   ? ColliderDef::box({0.6f, 0.6f, 0.6f})
                       : i % 3 == 1 ? ColliderDef::sphere(0.3f)
                                    : ColliderDef::capsule(0.3f, 1.8f);
       c.body = body;

@@ -32,7 +32,8 @@ class Target : public Behaviour {
   void onUpdate() override { step(static_cast<float>(runtime().deltaTime())); }
   void step(float dt) {
     angle += dt * 0.3;
-    sceneObject().setPosition({12.0f * static_cast<float>(std::cos(angle)), 0, 12.0f * static_cast<float>(std::sin(angle))});
+    sceneObject().setPosition({12.0f * static_cast<float>(std::cos(angle)), 0,
+                               12.0f * static_cast<float>(std::sin(angle))});
   }
 };
 SF_DEFINE_COMPONENT(Target)
@@ -57,22 +58,26 @@ void buildLevel(Scene& s, float size) {
   const float spread = size / 40.0f;
   for (int i = 0; i < 40; ++i) {
     SceneObject& o = placed(s, "Box" + std::to_string(i),
-                           {spread * (-15.75f + 4.5f * static_cast<float>(i % 8)), 1.0f,
-                            spread * (-14.0f + 7.0f * static_cast<float>(i / 8))});
+                            {spread * (-15.75f + 4.5f * static_cast<float>(i % 8)), 1.0f,
+                             spread * (-14.0f + 7.0f * static_cast<float>(i / 8))});
     o.setLocalRotation(math::euler({0, 15.0f * static_cast<float>(i), 0}));
     o.addComponent<BoxCollider>().setSize({2.0f, 2.0f + 0.5f * static_cast<float>(i % 3), 1.2f});
   }
   for (int i = 0; i < 30; ++i) {
-    SceneObject& o = placed(s, "Crate" + std::to_string(i),
-                           {-14.0f + 4.0f * static_cast<float>(i % 8), 3.0f + static_cast<float>(i / 8), 17.0f});
+    SceneObject& o = placed(
+        s, "Crate" + std::to_string(i),
+        {-14.0f + 4.0f * static_cast<float>(i % 8), 3.0f + static_cast<float>(i / 8), 17.0f});
     o.addComponent<PhysicsBody>();
-    if (i % 2) o.addComponent<BoxCollider>().setSize({0.6f, 0.6f, 0.6f});
-    else o.addComponent<SphereCollider>().setRadius(0.3f);
+    if (i % 2)
+      o.addComponent<BoxCollider>().setSize({0.6f, 0.6f, 0.6f});
+    else
+      o.addComponent<SphereCollider>().setRadius(0.3f);
   }
   SceneObject& target = placed(s, "Target", {12, 0, 0});
   target.addComponent<Target>();
   for (int i = 0; i < 10; ++i) {
-    SceneObject& o = placed(s, "Agent" + std::to_string(i), {-16.0f + 3.5f * static_cast<float>(i), 0, -18.0f});
+    SceneObject& o =
+        placed(s, "Agent" + std::to_string(i), {-16.0f + 3.5f * static_cast<float>(i), 0, -18.0f});
     o.addComponent<PhysicsBody>().setKinematic(true);
     o.addComponent<CapsuleCollider>().setCenter({0, 1, 0});
     o.addComponent<NavAgent>();
@@ -102,7 +107,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   Level level;
   Scene& s = level.scene();
   std::vector<PhysicsBody*> crates;
-  for (int i = 0; i < 30; ++i) crates.push_back(s.find("Crate" + std::to_string(i))->getComponent<PhysicsBody>());
+  for (int i = 0; i < 30; ++i)
+    crates.push_back(s.find("Crate" + std::to_string(i))->getComponent<PhysicsBody>());
   const bool awake = state.range(0) != 0;
   for (auto _ : state) {
     if (awake)
@@ -110,7 +116,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     s.runPhysicsStep(Runtime::kPhysicsStep);
   }
   state.counters["bodies"] = static_cast<double>(s.system<PhysicsSystem>().world().bodyCount());
-  state.counters["colliders"] = static_cast<double>(s.system<PhysicsSystem>().world().colliderCount());
+  state.counters["colliders"] =
+      static_cast<double>(s.system<PhysicsSystem>().world().colliderCount());
 }
 BENCHMARK(BM_PhysicsStep)->ArgName("awake")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -122,7 +129,8 @@ void BM_AgentsFrame(benchmark::State& state) {
   Scene& s = level.scene();
   SceneObject& target = *s.find("Target");
   std::vector<NavAgent*> agents;
-  for (int i = 0; i < 10; ++i) agents.push_back(s.find("Agent" + std::to_string(i))->getComponent<NavAgent>());
+  for (int i = 0; i < 10; ++i)
+    agents.push_back(s.find("Agent" + std::to_string(i))->getComponent<NavAgent>());
   const double dt = 1.0 / 60.0;
   for (auto _ : state) {
     target.getComponent<Target>()->step(static_cast<float>(dt));
@@ -152,8 +160,8 @@ void BM_SteadyFrame(benchmark::State& state) {
   const std::uint64_t before = bench::allocationCount();
   for (auto _ : state) level.rt.runFrame();
   const std::uint64_t allocations = bench::allocationCount() - before;
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 

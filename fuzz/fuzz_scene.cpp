@@ -122,7 +122,8 @@ struct Fixture {
     types.add<Marker>();
     Diagnostics diags;
     YamlDocument doc = YamlDocument::fromText(kBuildAssets, "build-assets.yaml", diags);
-    assets = AssetSet::link({AssetFile::read(doc.root(), "build-assets.yaml", diags)}, nullptr, diags);
+    assets =
+        AssetSet::link({AssetFile::read(doc.root(), "build-assets.yaml", diags)}, nullptr, diags);
     if (!assets) __builtin_trap();
   }
 };
@@ -155,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (doc.root())
-    if (auto file = AssetFile::read(doc.root(), "fuzz.yaml", diags)) AssetSet::link({file}, fixture.assets, diags);
+    if (auto file = AssetFile::read(doc.root(), "fuzz.yaml", diags))
+      AssetSet::link({file}, fixture.assets, diags);
 
   (void)diags.format();
   return 0;

@@ -2,7 +2,6 @@
 
 #include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
-#include "player/PlayerTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,6 +10,7 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/services/ServicesTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "player/PlayerTypes.h"
 
 namespace sf {
 

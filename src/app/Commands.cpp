@@ -4,13 +4,13 @@
 #include <cctype>
 #include <sstream>
 
+#include "app/AllTypes.h"
 #include "app/FieldText.h"
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
-#include "app/AllTypes.h"
 #include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -22,21 +22,29 @@ namespace {
 
 AdReadiness readiness(const AdStock& s) {
   switch (s.mode) {
-    case AdStock::Mode::Always: return AdReadiness::always();
-    case AdStock::Mode::Stock: return AdReadiness::stock(s.count);
-    case AdStock::Mode::None: break;
+    case AdStock::Mode::Always:
+      return AdReadiness::always();
+    case AdStock::Mode::Stock:
+      return AdReadiness::stock(s.count);
+    case AdStock::Mode::None:
+      break;
   }
   return AdReadiness::none();
 }
 
 /// Plays `scenario`; `prefsFile` empty means a fresh store in memory.
-int play(const Scenario& scenario, const std::filesystem::path& buildOverride, std::optional<double> frameRate,
-         const std::filesystem::path& prefsFile, std::ostream& out, std::ostream& err) {
+int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
+         std::optional<double> frameRate, const std::filesystem::path& prefsFile, std::ostream& out,
+         std::ostream& err) {
   SessionOptions options;
-  options.buildFile = !buildOverride.empty() ? buildOverride : (!scenario.build.empty() ? scenario.build : bundledBuildFile());
+  options.buildFile = !buildOverride.empty()
+                          ? buildOverride
+                          : (!scenario.build.empty() ? scenario.build : bundledBuildFile());
   options.prefsFile = prefsFile;
-  if (frameRate) options.frameRate = *frameRate;
-  else if (scenario.frameRate) options.frameRate = *scenario.frameRate;
+  if (frameRate)
+    options.frameRate = *frameRate;
+  else if (scenario.frameRate)
+    options.frameRate = *scenario.frameRate;
   options.device = scenario.device;
   options.interstitial = readiness(scenario.interstitial);
   options.rewarded = readiness(scenario.rewarded);
@@ -50,7 +58,8 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride, s
     return 2;
   }
   const auto& names = session->build().sceneNames();
-  std::string start = scenario.scene.empty() ? (names.empty() ? std::string() : names.front()) : scenario.scene;
+  std::string start =
+      scenario.scene.empty() ? (names.empty() ? std::string() : names.front()) : scenario.scene;
   if (std::find(names.begin(), names.end(), start) == names.end()) {
     std::vector<std::string> valid(names.begin(), names.end());
     Diagnostic d;
@@ -67,8 +76,10 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride, s
     return 2;
   }
   for (const auto& [key, value] : scenario.prefs) {
-    if (auto i = std::get_if<int>(&value)) session->prefs().setInt(key, *i);
-    else session->prefs().setString(key, std::get<std::string>(value));
+    if (auto i = std::get_if<int>(&value))
+      session->prefs().setInt(key, *i);
+    else
+      session->prefs().setString(key, std::get<std::string>(value));
   }
   ScenarioRunner runner(*session, scenario, out);
   RunResult result = runner.run();
@@ -83,7 +94,8 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     scenario.path = "(command line)";
     scenario.scene = options.scene;
     scenario.steps.push_back(WaitStep{options.seconds, 0});
-    std::filesystem::path prefs = options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
+    std::filesystem::path prefs =
+        options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
     return play(scenario, options.build, options.frameRate, prefs, out, err);
   }
   Diagnostics diags;
@@ -96,7 +108,8 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
   return play(*scenario, options.build, options.frameRate, prefs, out, err);
 }
 
-int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out, std::ostream& err) {
+int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
+                 std::ostream& err) {
   registerAllTypes(TypeRegistry::global());
   std::vector<std::filesystem::path> todo = files;
   if (todo.empty()) todo.push_back(bundledBuildFile());
@@ -139,8 +152,10 @@ int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) 
     for (const FieldInfo* f : t->allFields()) {
       out << "  field " << f->name << ": " << f->typeName();
       if (sample) out << " = " << formatFieldValue(f->get(*sample), f);
-      if (f->classWide) out << " (class-wide)";
-      else if (!f->authored) out << " (state)";
+      if (f->classWide)
+        out << " (class-wide)";
+      else if (!f->authored)
+        out << " (state)";
       out << "\n";
     }
     for (const std::string& name : t->allOperationNames()) {
@@ -156,7 +171,8 @@ namespace {
 
 bool looksLikePanel(const std::string& path) {
   std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   for (const char* word : {"panel", "won", "lose", "dilogue", "dilouge", "dialog"})
     if (lower.find(word) != std::string::npos) return true;
   return false;
@@ -189,20 +205,32 @@ int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostr
     std::getline(fields, text);
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
     std::string at = "[" + seconds + " s] ";
-    if (kind == "scene") out << "\n" << at << "Scene " << text << "\n";
+    if (kind == "scene")
+      out << "\n" << at << "Scene " << text << "\n";
     else if (kind == "active") {
       bool shown = text.size() > 7 && text.compare(text.size() - 7, 7, " active") == 0;
       std::string path = text.substr(0, text.rfind(' '));
       // Only the panel itself, not every element inside it.
-      if (looksLikePanel(path.substr(path.rfind('/') + 1))) out << at << (shown ? "Shown: " : "Hidden: ") << path << "\n";
-    } else if (kind == "log") out << at << "Log: " << text << "\n";
-    else if (kind == "warning" || kind == "error") out << at << kind << ": " << text << "\n";
-    else if (kind == "ad") out << at << "Advertisement: " << text << "\n";
-    else if (kind == "url") out << at << "Opened link: " << text << "\n";
-    else if (kind == "quit") out << at << "The game asked to quit\n";
-    else if (kind == "expect") out << at << (text.rfind("ok", 0) == 0 ? "Checked: " + text.substr(3) : "Check failed: " + text.substr(5)) << "\n";
+      if (looksLikePanel(path.substr(path.rfind('/') + 1)))
+        out << at << (shown ? "Shown: " : "Hidden: ") << path << "\n";
+    } else if (kind == "log")
+      out << at << "Log: " << text << "\n";
+    else if (kind == "warning" || kind == "error")
+      out << at << kind << ": " << text << "\n";
+    else if (kind == "ad")
+      out << at << "Advertisement: " << text << "\n";
+    else if (kind == "url")
+      out << at << "Opened link: " << text << "\n";
+    else if (kind == "quit")
+      out << at << "The game asked to quit\n";
+    else if (kind == "expect")
+      out << at
+          << (text.rfind("ok", 0) == 0 ? "Checked: " + text.substr(3)
+                                       : "Check failed: " + text.substr(5))
+          << "\n";
   }
-  out << "\nOutcome: " << (status == 0 ? "the demo played through, " : "the demo went wrong, ") << last << "\n";
+  out << "\nOutcome: " << (status == 0 ? "the demo played through, " : "the demo went wrong, ")
+      << last << "\n";
   return status;
 }
 

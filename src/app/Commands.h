@@ -22,7 +22,8 @@ struct RunOptions {
 /// not be read (the reasons on `err`, nothing run).
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall check [FILE...]`: 0 when everything is valid, 2 otherwise (every error listed).
-int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out, std::ostream& err);
+int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
+                 std::ostream& err);
 /// `streetfall types [TYPE]`.
 int typesCommand(const std::string& type, std::ostream& out, std::ostream& err);
 /// `streetfall demo`: plays game/demo.yaml and tells it for a person.

@@ -21,13 +21,20 @@ std::optional<FieldValue> fail(std::string& error, std::string message) {
 
 const char* kindOf(const ScenarioValue& v) {
   switch (v.kind) {
-    case ScenarioValue::Kind::Null: return "null";
-    case ScenarioValue::Kind::Bool: return "a bool";
-    case ScenarioValue::Kind::Int: return "an integer";
-    case ScenarioValue::Kind::Float: return "a number";
-    case ScenarioValue::Kind::Text: return "a text";
-    case ScenarioValue::Kind::List: return "a list";
-    case ScenarioValue::Kind::Map: return "a map";
+    case ScenarioValue::Kind::Null:
+      return "null";
+    case ScenarioValue::Kind::Bool:
+      return "a bool";
+    case ScenarioValue::Kind::Int:
+      return "an integer";
+    case ScenarioValue::Kind::Float:
+      return "a number";
+    case ScenarioValue::Kind::Text:
+      return "a text";
+    case ScenarioValue::Kind::List:
+      return "a list";
+    case ScenarioValue::Kind::Map:
+      return "a map";
   }
   return "a value";
 }
@@ -37,13 +44,15 @@ std::optional<FieldValue> objectByPath(const std::string& path, Runtime& rt, std
   int matches = 0;
   SceneObject* o = scene ? scene->findPath(path, &matches) : nullptr;
   if (!o) return fail(error, "no object at path '" + path + "'");
-  if (matches > 1) return fail(error, "the path '" + path + "' names " + std::to_string(matches) + " objects");
+  if (matches > 1)
+    return fail(error, "the path '" + path + "' names " + std::to_string(matches) + " objects");
   return FieldValue{o->slotId()};
 }
 
 }  // namespace
 
-std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& f, Runtime& rt, std::string& error) {
+std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& f, Runtime& rt,
+                                       std::string& error) {
   using K = ScenarioValue::Kind;
   if (v.kind == K::Null) return FieldValue{};
   std::string expected = "expected " + f.typeName() + ", found " + kindOf(v);
@@ -62,7 +71,8 @@ std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& 
       return FieldValue{v.text};
     case FieldKind::Vec2:
       if (v.kind == K::List && v.list.size() == 2 && v.list[0].isNumber() && v.list[1].isNumber())
-        return FieldValue{Vec2{static_cast<float>(v.list[0].number), static_cast<float>(v.list[1].number)}};
+        return FieldValue{
+            Vec2{static_cast<float>(v.list[0].number), static_cast<float>(v.list[1].number)}};
       return fail(error, "expected [x, y]");
     case FieldKind::Vec3:
       if (auto p = v.asVec3()) return FieldValue{*p};
@@ -80,7 +90,8 @@ std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& 
       if (v.kind != K::List) return fail(error, "expected a list of layers, all or none");
       LayerMask m = LayerMask::none();
       for (const auto& e : v.list) {
-        if (e.kind != K::Int || e.integer < 0 || e.integer > 31) return fail(error, "layers are 0 to 31");
+        if (e.kind != K::Int || e.integer < 0 || e.integer > 31)
+          return fail(error, "layers are 0 to 31");
         m.bits |= 1u << e.integer;
       }
       return FieldValue{m};
@@ -95,7 +106,8 @@ std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& 
       return objectByPath(v.text, rt, error);
     }
     case FieldKind::Component: {
-      if (v.kind != K::Text) return fail(error, "expected the path of an object with a " + f.typeName());
+      if (v.kind != K::Text)
+        return fail(error, "expected the path of an object with a " + f.typeName());
       auto obj = objectByPath(v.text, rt, error);
       if (!obj) return obj;
       auto* o = static_cast<SceneObject*>(HandleRegistry::resolve(*obj->as<SlotId>()));
@@ -132,13 +144,16 @@ std::string formatFieldValue(const FieldValue& value, const FieldInfo* field) {
     std::string operator()(std::monostate) const { return "null"; }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
     std::string operator()(std::int64_t i) const {
-      if (field && field->kind == FieldKind::Choice && i >= 0 && static_cast<size_t>(i) < field->choices.size())
+      if (field && field->kind == FieldKind::Choice && i >= 0 &&
+          static_cast<size_t>(i) < field->choices.size())
         return field->choices[static_cast<size_t>(i)];
       return std::to_string(i);
     }
     std::string operator()(double d) const { return formatNumber(d); }
     std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-    std::string operator()(const Vec2& v) const { return "[" + formatNumber(v.x) + ", " + formatNumber(v.y) + "]"; }
+    std::string operator()(const Vec2& v) const {
+      return "[" + formatNumber(v.x) + ", " + formatNumber(v.y) + "]";
+    }
     std::string operator()(const Vec3& v) const { return formatVector(v); }
     std::string operator()(const Quat& q) const { return (*this)(math::toEuler(q)); }
     std::string operator()(const LayerMask& m) const {
@@ -151,7 +166,8 @@ std::string formatFieldValue(const FieldValue& value, const FieldInfo* field) {
       Referenceable* r = HandleRegistry::resolve(id);
       if (!r) return id.isNull() ? "null" : "(destroyed)";
       if (auto* o = dynamic_cast<SceneObject*>(r)) return o->path();
-      if (auto* c = dynamic_cast<Component*>(r)) return c->type().name + " on " + c->sceneObject().path();
+      if (auto* c = dynamic_cast<Component*>(r))
+        return c->type().name + " on " + c->sceneObject().path();
       if (auto* a = dynamic_cast<Asset*>(r)) return a->name();
       return "?";
     }
@@ -161,8 +177,12 @@ std::string formatFieldValue(const FieldValue& value, const FieldInfo* field) {
       for (size_t i = 0; i < list.size(); ++i) s += (i ? ", " : "") + std::visit(inner, list[i].v);
       return s + "]";
     }
-    std::string operator()(const EventValue& e) const { return std::to_string(e.size()) + " listeners"; }
-    std::string operator()(const ObjectMapValue& m) const { return std::to_string(m.size()) + " entries"; }
+    std::string operator()(const EventValue& e) const {
+      return std::to_string(e.size()) + " listeners";
+    }
+    std::string operator()(const ObjectMapValue& m) const {
+      return std::to_string(m.size()) + " entries";
+    }
   };
   return std::visit(Visitor{field}, value.v);
 }
@@ -179,7 +199,8 @@ bool fieldValuesMatch(const FieldValue& a, const FieldValue& e, std::optional<do
     return std::abs(*x - *y) <= (near ? tol : 1e-6 * std::max(1.0, std::abs(*y)));
   if (auto x = a.as<Vec3>(), y = e.as<Vec3>(); x && y) return glm::length(*x - *y) <= tol + 1e-9;
   if (auto x = a.as<Vec2>(), y = e.as<Vec2>(); x && y) return glm::length(*x - *y) <= tol + 1e-9;
-  if (auto x = a.as<Quat>(), y = e.as<Quat>(); x && y) return math::angle(*x, *y) <= std::max(tol, 1e-3);
+  if (auto x = a.as<Quat>(), y = e.as<Quat>(); x && y)
+    return math::angle(*x, *y) <= std::max(tol, 1e-3);
   if (auto x = a.as<FieldList>(), y = e.as<FieldList>(); x && y) {
     if (x->size() != y->size()) return false;
     for (size_t i = 0; i < x->size(); ++i)

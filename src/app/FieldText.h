@@ -15,11 +15,12 @@ struct FieldInfo;
 
 /// The scenario's value in the field's form, or nothing (with `error` set) when it does
 /// not fit: paths are looked up in the running scene, assets in the runtime's library.
-std::optional<FieldValue> toFieldValue(const ScenarioValue& value, const FieldInfo& field, Runtime& runtime,
-                                       std::string& error);
+std::optional<FieldValue> toFieldValue(const ScenarioValue& value, const FieldInfo& field,
+                                       Runtime& runtime, std::string& error);
 /// A value as the trace shows it: `true`, `5`, `2.5`, `"text"`, `[1, 0, 2]`, an object's path.
 std::string formatFieldValue(const FieldValue& value, const FieldInfo* field);
 /// Whether two values are equal; floats and vectors within `near` when given.
-bool fieldValuesMatch(const FieldValue& actual, const FieldValue& expected, std::optional<double> near);
+bool fieldValuesMatch(const FieldValue& actual, const FieldValue& expected,
+                      std::optional<double> near);
 
 }  // namespace sf

@@ -30,17 +30,22 @@ struct ScenarioRunner::Observer : RuntimeObserver {
     if (runner.scenario_.traces(TraceKind::Scenes)) runner.trace_.line("scene", name);
   }
   void activeChanged(const SceneObject& o, bool active) override {
-    if (runner.scenario_.traces(TraceKind::Active)) runner.trace_.line("active", o.path() + (active ? " active" : " inactive"));
+    if (runner.scenario_.traces(TraceKind::Active))
+      runner.trace_.line("active", o.path() + (active ? " active" : " inactive"));
   }
   void sequenceChanged(const Component* owner, std::string_view name, bool started) override {
     if (!runner.scenario_.traces(TraceKind::Sequences)) return;
     std::string where = owner ? " on " + owner->sceneObject().path() : std::string();
-    runner.trace_.line("sequence", std::string(started ? "started " : "ended ") + std::string(name) + where);
+    runner.trace_.line("sequence",
+                       std::string(started ? "started " : "ended ") + std::string(name) + where);
   }
 };
 
 ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, std::ostream& out)
-    : session_(session), scenario_(scenario), trace_(out, session.runtime()), observer_(std::make_unique<Observer>(*this)) {
+    : session_(session),
+      scenario_(scenario),
+      trace_(out, session.runtime()),
+      observer_(std::make_unique<Observer>(*this)) {
   Runtime& rt = session_.runtime();
   rt.setObserver(observer_.get());
   auto traceLog = [this](const LogEntry& e) {
@@ -58,13 +63,13 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
   };
   rt.service<AdvertisingService>().setObserver(adLine);
   rt.service<SecondAdvertisingService>().setObserver(adLine);
-  rt.service<Application>().setObserver([this](std::string_view kind, std::string_view text) {
-    trace_.line(kind, text);
-  });
+  rt.service<Application>().setObserver(
+      [this](std::string_view kind, std::string_view text) { trace_.line(kind, text); });
   if (scenario_.traces(TraceKind::Sounds))
-    rt.service<AudioService>().setPlayObserver([this](const AudioSource& source, const AudioClipAsset& clip) {
-      trace_.line("sound", clip.name() + " on " + source.sceneObject().path());
-    });
+    rt.service<AudioService>().setPlayObserver(
+        [this](const AudioSource& source, const AudioClipAsset& clip) {
+          trace_.line("sound", clip.name() + " on " + source.sceneObject().path());
+        });
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -86,7 +91,8 @@ RunResult ScenarioRunner::run() {
     result_.stopped = true;
     ++result_.failed;
   } else {
-    for (size_t i = 0; i < scenario_.steps.size() && !result_.stopped; ++i) perform(scenario_.steps[i], i);
+    for (size_t i = 0; i < scenario_.steps.size() && !result_.stopped; ++i)
+      perform(scenario_.steps[i], i);
   }
   trace_.stream() << result_.passed << " passed, " << result_.failed << " failed\n";
   return result_;
@@ -104,8 +110,8 @@ void ScenarioRunner::record(bool ok, const std::string& what, const std::string&
 
 void ScenarioRunner::stepFailed(size_t index, const Step& step, const std::string& why) {
   ++result_.failed;
-  trace_.line("expect", "FAIL step " + std::to_string(index) + " (" + std::string(stepKind(step)) + ", line " +
-                            std::to_string(lineOf(step)) + "): " + why);
+  trace_.line("expect", "FAIL step " + std::to_string(index) + " (" + std::string(stepKind(step)) +
+                            ", line " + std::to_string(lineOf(step)) + "): " + why);
 }
 
 SceneObject* ScenarioRunner::object(const std::string& path, std::string& error) {
@@ -116,7 +122,8 @@ SceneObject* ScenarioRunner::object(const std::string& path, std::string& error)
   return o;
 }
 
-Component* ScenarioRunner::component(const std::string& path, const std::string& type, std::string& error) {
+Component* ScenarioRunner::component(const std::string& path, const std::string& type,
+                                     std::string& error) {
   SceneObject* o = object(path, error);
   if (!o) return nullptr;
   const TypeInfo* t = TypeRegistry::global().find(type);
@@ -137,112 +144,133 @@ void ScenarioRunner::perform(const Step& step, size_t index) {
     if (bad) stepFailed(index, step, error);
     return bad;
   };
-  std::visit(
-      Overload{
-          [&](const WaitStep& s) {
-            double target = std::max(0.0, rt.unscaledTime()) + s.seconds;
-            if (rt.frameCount() < 0) frame();  // frame 0 is the instant the scene starts
-            while (rt.unscaledTime() < target - 1e-9) frame();
-          },
-          [&](const FramesStep& s) {
-            for (int i = 0; i < s.count; ++i) frame();
-          },
-          [&](const UntilStep& s) {
-            std::string found;
-            double deadline = std::max(0.0, rt.unscaledTime()) + s.within;
-            while (!holds(s.expectation, found)) {
-              if (rt.unscaledTime() >= deadline - 1e-9 && rt.frameCount() >= 0) {
-                record(false, describe(s.expectation) + " within " + formatNumber(s.within) + " s", found);
-                result_.stopped = true;
-                return;
-              }
-              frame();
-            }
-            record(true, describe(s.expectation), found);
-          },
-          [&](const HoldStep& s) { error = "unknown control '" + s.control + "'"; failIf(!input.setHeld(s.control, true)); },
-          [&](const ReleaseStep& s) {
-            error = "unknown control '" + s.control + "'";
-            failIf(!input.setHeld(s.control, false));
-          },
-          [&](const PressStep& s) {
-            error = "unknown control '" + s.control + "'";
-            failIf(!input.pressForOneFrame(s.control));
-          },
-          [&](const DeviceStep& s) { input.setDevice(s.device); },
-          [&](const AxisStep& s) {
-            for (const auto& [name, value] : s.values) input.setVirtualAxis(name, static_cast<float>(value));
-          },
-          [&](const DragStep& s) {
-            if (SceneObject* o = object(s.object, error)) rt.service<PointerInput>().drag(*o, s.to);
-            else failIf(true);
-          },
-          [&](const DropStep& s) {
-            if (SceneObject* o = object(s.object, error)) rt.service<PointerInput>().drop(*o);
-            else failIf(true);
-          },
-          [&](const ClickStep& s) {
-            if (SceneObject* o = object(s.path, error)) rt.service<PointerInput>().click(*o);
-            else failIf(true);
-          },
-          [&](const CallStep& s) {
-            Component* c = component(s.object, s.component, error);
-            if (failIf(!c)) return;
-            std::optional<std::string_view> arg;
-            if (s.arg) arg = *s.arg;
-            CallStatus status = rt.callOperation(*c, s.op, arg);
-            error = s.component + "." + s.op + ": " + toString(status);
-            failIf(status != CallStatus::Ok && status != CallStatus::Failed);
-          },
-          [&](const StartStep& s) {
-            Component* c = component(s.object, s.component, error);
-            if (failIf(!c)) return;
-            bool found = false;
-            rt.startSequence(*c, s.sequence, &found);
-            error = s.component + " has no sequence '" + s.sequence + "'";
-            failIf(!found);
-          },
-          [&](const SetStep& s) {
-            Component* c = component(s.object, s.component, error);
-            if (failIf(!c)) return;
-            const FieldInfo* f = c->type().findField(s.field);
-            error = s.component + " has no field '" + s.field + "'";
-            if (failIf(!f)) return;
-            auto value = toFieldValue(s.value, *f, rt, error);
-            if (failIf(!value)) return;
-            error = "the value does not fit " + s.component + "." + s.field;
-            failIf(!f->set(*c, *value));
-          },
-          [&](const MoveStep& s) {
-            if (SceneObject* o = object(s.object, error)) o->setPosition(s.to);
-            else failIf(true);
-          },
-          [&](const ShowStep& s) {
-            if (SceneObject* o = object(s.path, error)) o->setActive(true);
-            else failIf(true);
-          },
-          [&](const HideStep& s) {
-            if (SceneObject* o = object(s.path, error)) o->setActive(false);
-            else failIf(true);
-          },
-          [&](const DestroyStep& s) {
-            if (SceneObject* o = object(s.path, error)) rt.scene()->destroy(*o);
-            else failIf(true);
-          },
-          [&](const LoadStep& s) { rt.loadScene(s.scene); },
-          [&](const ExpectStep& s) {
-            std::string found;
-            bool ok = holds(s.expectation, found);
-            record(ok, describe(s.expectation), found);
-          },
-      },
-      step);
+  std::visit(Overload{
+                 [&](const WaitStep& s) {
+                   double target = std::max(0.0, rt.unscaledTime()) + s.seconds;
+                   if (rt.frameCount() < 0) frame();  // frame 0 is the instant the scene starts
+                   while (rt.unscaledTime() < target - 1e-9) frame();
+                 },
+                 [&](const FramesStep& s) {
+                   for (int i = 0; i < s.count; ++i) frame();
+                 },
+                 [&](const UntilStep& s) {
+                   std::string found;
+                   double deadline = std::max(0.0, rt.unscaledTime()) + s.within;
+                   while (!holds(s.expectation, found)) {
+                     if (rt.unscaledTime() >= deadline - 1e-9 && rt.frameCount() >= 0) {
+                       record(false,
+                              describe(s.expectation) + " within " + formatNumber(s.within) + " s",
+                              found);
+                       result_.stopped = true;
+                       return;
+                     }
+                     frame();
+                   }
+                   record(true, describe(s.expectation), found);
+                 },
+                 [&](const HoldStep& s) {
+                   error = "unknown control '" + s.control + "'";
+                   failIf(!input.setHeld(s.control, true));
+                 },
+                 [&](const ReleaseStep& s) {
+                   error = "unknown control '" + s.control + "'";
+                   failIf(!input.setHeld(s.control, false));
+                 },
+                 [&](const PressStep& s) {
+                   error = "unknown control '" + s.control + "'";
+                   failIf(!input.pressForOneFrame(s.control));
+                 },
+                 [&](const DeviceStep& s) { input.setDevice(s.device); },
+                 [&](const AxisStep& s) {
+                   for (const auto& [name, value] : s.values)
+                     input.setVirtualAxis(name, static_cast<float>(value));
+                 },
+                 [&](const DragStep& s) {
+                   if (SceneObject* o = object(s.object, error))
+                     rt.service<PointerInput>().drag(*o, s.to);
+                   else
+                     failIf(true);
+                 },
+                 [&](const DropStep& s) {
+                   if (SceneObject* o = object(s.object, error))
+                     rt.service<PointerInput>().drop(*o);
+                   else
+                     failIf(true);
+                 },
+                 [&](const ClickStep& s) {
+                   if (SceneObject* o = object(s.path, error))
+                     rt.service<PointerInput>().click(*o);
+                   else
+                     failIf(true);
+                 },
+                 [&](const CallStep& s) {
+                   Component* c = component(s.object, s.component, error);
+                   if (failIf(!c)) return;
+                   std::optional<std::string_view> arg;
+                   if (s.arg) arg = *s.arg;
+                   CallStatus status = rt.callOperation(*c, s.op, arg);
+                   error = s.component + "." + s.op + ": " + toString(status);
+                   failIf(status != CallStatus::Ok && status != CallStatus::Failed);
+                 },
+                 [&](const StartStep& s) {
+                   Component* c = component(s.object, s.component, error);
+                   if (failIf(!c)) return;
+                   bool found = false;
+                   rt.startSequence(*c, s.sequence, &found);
+                   error = s.component + " has no sequence '" + s.sequence + "'";
+                   failIf(!found);
+                 },
+                 [&](const SetStep& s) {
+                   Component* c = component(s.object, s.component, error);
+                   if (failIf(!c)) return;
+                   const FieldInfo* f = c->type().findField(s.field);
+                   error = s.component + " has no field '" + s.field + "'";
+                   if (failIf(!f)) return;
+                   auto value = toFieldValue(s.value, *f, rt, error);
+                   if (failIf(!value)) return;
+                   error = "the value does not fit " + s.component + "." + s.field;
+                   failIf(!f->set(*c, *value));
+                 },
+                 [&](const MoveStep& s) {
+                   if (SceneObject* o = object(s.object, error))
+                     o->setPosition(s.to);
+                   else
+                     failIf(true);
+                 },
+                 [&](const ShowStep& s) {
+                   if (SceneObject* o = object(s.path, error))
+                     o->setActive(true);
+                   else
+                     failIf(true);
+                 },
+                 [&](const HideStep& s) {
+                   if (SceneObject* o = object(s.path, error))
+                     o->setActive(false);
+                   else
+                     failIf(true);
+                 },
+                 [&](const DestroyStep& s) {
+                   if (SceneObject* o = object(s.path, error))
+                     rt.scene()->destroy(*o);
+                   else
+                     failIf(true);
+                 },
+                 [&](const LoadStep& s) { rt.loadScene(s.scene); },
+                 [&](const ExpectStep& s) {
+                   std::string found;
+                   bool ok = holds(s.expectation, found);
+                   record(ok, describe(s.expectation), found);
+                 },
+             },
+             step);
 }
 
 bool ScenarioRunner::holds(const Expectation& expectation, std::string& found) {
   Runtime& rt = session_.runtime();
   Scene* scene = rt.scene();
-  auto find = [&](const std::string& path) -> SceneObject* { return scene ? scene->findPath(path) : nullptr; };
+  auto find = [&](const std::string& path) -> SceneObject* {
+    return scene ? scene->findPath(path) : nullptr;
+  };
   auto countLog = [&](const std::string& text) { return rt.log().count(text, LogLevel::Info); };
   // -1 without such an object, else whether it is active in the hierarchy.
   auto activity = [&](const std::string& path) {

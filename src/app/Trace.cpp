@@ -14,9 +14,12 @@ void Trace::line(std::string_view kind, std::string_view text) {
   // One event, one line: control characters in names and texts are written escaped.
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\n') out_ << "\\n";
-    else if (c == '\r') out_ << "\\r";
-    else if (c == '\t') out_ << "\\t";
+    if (c == '\n')
+      out_ << "\\n";
+    else if (c == '\r')
+      out_ << "\\r";
+    else if (c == '\t')
+      out_ << "\\t";
     else if (u < 0x20 || u == 0x7f) {
       char esc[8];
       std::snprintf(esc, sizeof esc, "\\x%02x", u);

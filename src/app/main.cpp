@@ -7,7 +7,8 @@
 #include "app/Commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Streetfall: the game played headless, with scripted input and a deterministic trace."};
+  CLI::App app{
+      "Streetfall: the game played headless, with scripted input and a deterministic trace."};
   app.require_subcommand(1);
 
   sf::RunOptions run;
@@ -15,23 +16,30 @@ int main(int argc, char** argv) {
   double frameRate = 0;
   auto* runCmd = app.add_subcommand("run", "Play a scenario (or a scene) and print its trace.");
   runCmd->add_option("SCENARIO", scenario, "The scenario file to play.");
-  runCmd->add_option("--build", buildFile, "The build file (default: the scenario's, or the bundled game's).");
-  runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")->check(CLI::Range(1.0, 10000.0));
+  runCmd->add_option("--build", buildFile,
+                     "The build file (default: the scenario's, or the bundled game's).");
+  runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")
+      ->check(CLI::Range(1.0, 10000.0));
   runCmd->add_option("--prefs", prefsFile, "Run on this preferences store file (kept).");
-  runCmd->add_option("--scene", run.scene, "Play this scene of the build without input instead of a scenario.");
-  runCmd->add_option("--seconds", run.seconds, "With --scene: how long to play (default 10).")->check(CLI::Range(0.0, 86400.0));
+  runCmd->add_option("--scene", run.scene,
+                     "Play this scene of the build without input instead of a scenario.");
+  runCmd->add_option("--seconds", run.seconds, "With --scene: how long to play (default 10).")
+      ->check(CLI::Range(0.0, 86400.0));
 
   std::vector<std::string> checkFiles;
-  auto* checkCmd = app.add_subcommand("check", "Validate the build and every scene it names (default: the bundled game).");
+  auto* checkCmd = app.add_subcommand(
+      "check", "Validate the build and every scene it names (default: the bundled game).");
   checkCmd->add_option("FILE", checkFiles, "Build, scene or asset files to check.");
 
   std::string typeName;
-  auto* typesCmd = app.add_subcommand("types", "List the component types with their fields, operations and sequences.");
+  auto* typesCmd = app.add_subcommand(
+      "types", "List the component types with their fields, operations and sequences.");
   typesCmd->add_option("TYPE", typeName, "Show only this type.");
 
   std::string demoPrefs;
   auto* demoCmd = app.add_subcommand("demo", "Play the bundled demo and tell it as it happens.");
-  demoCmd->add_option("--prefs", demoPrefs, "The preferences store file (default: the per-user data directory).");
+  demoCmd->add_option("--prefs", demoPrefs,
+                      "The preferences store file (default: the per-user data directory).");
 
   try {
     app.parse(argc, argv);

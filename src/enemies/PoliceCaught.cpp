@@ -5,7 +5,9 @@ namespace sf {
 SF_DEFINE_COMPONENT(PoliceCaught)
 
 void PoliceCaught::describe(TypeBuilder<PoliceCaught>& t) {
-  t.summary("A police officer who chases the player and shows the lose panel at once when he catches him.");
+  t.summary(
+      "A police officer who chases the player and shows the lose panel at once when he catches "
+      "him.");
   t.field("youlose", &PoliceCaught::youlose);
 }
 

@@ -7,7 +7,8 @@ namespace sf {
 SF_DEFINE_COMPONENT(PoliceGuard)
 
 void PoliceGuard::describe(TypeBuilder<PoliceGuard>& t) {
-  t.summary("The police level's opening: the guard shoots, two gangsters fall, a dialogue, then play.");
+  t.summary(
+      "The police level's opening: the guard shoots, two gangsters fall, a dialogue, then play.");
   t.state("anim", &PoliceGuard::anim);
   t.field("mafiaanim1", &PoliceGuard::mafiaanim1);
   t.field("mafiaanim2", &PoliceGuard::mafiaanim2);

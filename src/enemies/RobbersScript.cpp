@@ -5,7 +5,8 @@ namespace sf {
 SF_DEFINE_COMPONENT(RobbersScript)
 
 void RobbersScript::describe(TypeBuilder<RobbersScript>& t) {
-  t.summary("The robbers who chase the player with the bag; a catch shows the lose panel 2 s later.");
+  t.summary(
+      "The robbers who chase the player with the bag; a catch shows the lose panel 2 s later.");
   t.field("YoulosePanel", &RobbersScript::YoulosePanel);
   t.sequence("youlose", &RobbersScript::youlose);
 }

@@ -10,7 +10,8 @@ namespace sf {
 SF_DEFINE_COMPONENT(Gamemanager)
 
 void Gamemanager::describe(TypeBuilder<Gamemanager>& t) {
-  t.summary("In-level game manager: pause, menu, dialogue buttons and the traitor level's outcome.");
+  t.summary(
+      "In-level game manager: pause, menu, dialogue buttons and the traitor level's outcome.");
   t.field("Bullet", &Gamemanager::Bullet);
   t.field("loseDilogue", &Gamemanager::loseDilogue);
   t.field("youlosepanel", &Gamemanager::youlosepanel);
@@ -49,7 +50,8 @@ void Gamemanager::onUpdate() {
     Youwonpanel->setActive(true);
     return;
   }
-  if (!destroy3->activeInHierarchy() || !destroy4->activeInHierarchy() || !destroy5->activeInHierarchy())
+  if (!destroy3->activeInHierarchy() || !destroy4->activeInHierarchy() ||
+      !destroy5->activeInHierarchy())
     loseDilogue->setActive(true);
 }
 

@@ -9,7 +9,8 @@ namespace sf {
 SF_DEFINE_COMPONENT(LevelManager)
 
 void LevelManager::describe(TypeBuilder<LevelManager>& t) {
-  t.summary("Level selection: hides the lock overlays of the levels reached and records a new one.");
+  t.summary(
+      "Level selection: hides the lock overlays of the levels reached and records a new one.");
   t.field("btn2", &LevelManager::btn2);
   t.field("btn3", &LevelManager::btn3);
   t.field("btn4", &LevelManager::btn4);
@@ -22,7 +23,8 @@ void LevelManager::describe(TypeBuilder<LevelManager>& t) {
 }
 
 void LevelManager::onStart() {
-  namelevel = std::string(runtime().service<PreferencesStore>().getString(level_catalogue::savelevel));
+  namelevel =
+      std::string(runtime().service<PreferencesStore>().getString(level_catalogue::savelevel));
 }
 
 void LevelManager::hideOverlaysUpTo(int k) {

@@ -27,7 +27,8 @@ void Mainmenumanager::describe(TypeBuilder<Mainmenumanager>& t) {
 }
 
 void Mainmenumanager::onStart() {
-  runtime().service<AdvertisingService>().start(runtime().service<BuildSettings>().get("advertisingPublisherId"), 0);
+  runtime().service<AdvertisingService>().start(
+      runtime().service<BuildSettings>().get("advertisingPublisherId"), 0);
 }
 
 void Mainmenumanager::onUpdate() {
@@ -45,11 +46,13 @@ void Mainmenumanager::soundon() { runtime().service<AudioService>().setListenerP
 void Mainmenumanager::soundoff() { runtime().service<AudioService>().setListenerPaused(false); }
 
 void Mainmenumanager::MoreGames() {
-  runtime().service<Application>().openUrl(runtime().service<BuildSettings>().get("developerPageLink"));
+  runtime().service<Application>().openUrl(
+      runtime().service<BuildSettings>().get("developerPageLink"));
 }
 
 void Mainmenumanager::Feedback() {
-  runtime().service<Application>().openUrl(runtime().service<BuildSettings>().get("detailsPageLink"));
+  runtime().service<Application>().openUrl(
+      runtime().service<BuildSettings>().get("detailsPageLink"));
 }
 
 }  // namespace sf

@@ -11,6 +11,8 @@ void StartupInterstitial::describe(TypeBuilder<StartupInterstitial>& t) {
   t.summary("Asks the second advertising service for an interstitial when the scene starts.");
 }
 
-void StartupInterstitial::onStart() { runtime().service<SecondAdvertisingService>().showInterstitial(); }
+void StartupInterstitial::onStart() {
+  runtime().service<SecondAdvertisingService>().showInterstitial();
+}
 
 }  // namespace sf

@@ -8,7 +8,8 @@ namespace sf {
 SF_DEFINE_COMPONENT(Youloe)
 
 void Youloe::describe(TypeBuilder<Youloe>& t) {
-  t.summary("Shows the won panel when no \"Destroy1\" target is left and a dialogue has released it.");
+  t.summary(
+      "Shows the won panel when no \"Destroy1\" target is left and a dialogue has released it.");
   t.field("youwonpanel", &Youloe::youwonpanel);
   t.state("enemy", &Youloe::enemy);
   t.state("lose", &Youloe::lose);

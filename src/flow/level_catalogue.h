@@ -34,10 +34,13 @@ inline constexpr std::string_view levelload = "levelload";
 /// open. Level 1 has no key: it is always open.
 inline constexpr int kFirstNumberedLevel = 2;
 inline constexpr int kLastNumberedLevel = 6;
-inline constexpr std::array<std::string_view, 5> numberedLevels{level2, level3, level4, level5, level6};
+inline constexpr std::array<std::string_view, 5> numberedLevels{level2, level3, level4, level5,
+                                                                level6};
 
 /// Scene name (and preference key) of numbered level K, 2 to 6.
-constexpr std::string_view levelScene(int k) { return numberedLevels[static_cast<size_t>(k - kFirstNumberedLevel)]; }
+constexpr std::string_view levelScene(int k) {
+  return numberedLevels[static_cast<size_t>(k - kFirstNumberedLevel)];
+}
 constexpr std::string_view levelKey(int k) { return levelScene(k); }
 
 }  // namespace sf::level_catalogue

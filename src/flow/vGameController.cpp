@@ -11,7 +11,9 @@ namespace sf {
 SF_DEFINE_COMPONENT(vGameController)
 
 void vGameController::describe(TypeBuilder<vGameController>& t) {
-  t.summary("The scene's game controller with the level entry operations of the menus and outcome panels.");
+  t.summary(
+      "The scene's game controller with the level entry operations of the menus and outcome "
+      "panels.");
   t.op("LoadingLevel", &vGameController::LoadingLevel);
   t.op("Mainmenu", &vGameController::Mainmenu);
   t.op("ResetScene", &vGameController::ResetScene);

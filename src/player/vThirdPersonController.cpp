@@ -19,7 +19,9 @@ namespace lc = level_catalogue;
 SF_DEFINE_COMPONENT(vThirdPersonController)
 
 void vThirdPersonController::describe(TypeBuilder<vThirdPersonController>& t) {
-  t.summary("The player: the kit's controller with the level objectives, punches and kicks, and the bag mission.");
+  t.summary(
+      "The player: the kit's controller with the level objectives, punches and kicks, and the bag "
+      "mission.");
   t.field("youwonpanel", &vThirdPersonController::youwonpanel);
   t.field("youlosepanel", &vThirdPersonController::youlosepanel);
   t.field("RoberDilogue", &vThirdPersonController::RoberDilogue);
@@ -97,7 +99,8 @@ void vThirdPersonController::onUpdate() {
     }
   }
 
-  if (sceneName == lc::level4 || sceneName == lc::level6 || sceneName == lc::level2 || sceneName == lc::level5) {
+  if (sceneName == lc::level4 || sceneName == lc::level6 || sceneName == lc::level2 ||
+      sceneName == lc::level5) {
     count1 = scene().countActiveWithTag("Destroy2");
     if (count1 < 1 && !won) {
       youwonpanel->setActive(true);
@@ -166,7 +169,8 @@ void vThirdPersonController::attackWithLockout(bool& flag, std::string_view stat
 
 void vThirdPersonController::showSensors(int count, bool shown) {
   // In order: a missing sensor ends the step there, after the ones before it.
-  Ref<SceneObject>* sensors[] = {&Sphersensor1, &Sphersensor2, &Sphersensor3, &Sphersensor4, &Sphersensor5};
+  Ref<SceneObject>* sensors[] = {&Sphersensor1, &Sphersensor2, &Sphersensor3, &Sphersensor4,
+                                 &Sphersensor5};
   for (int i = 0; i < count; ++i) (*sensors[i])->setActive(shown);
 }
 

@@ -57,10 +57,10 @@ class vThirdPersonController : public CharacterAnimatorLayer {
   // Set by the code.
   Ref<AudioSource> aud;
   Ref<Animator> anim;
-  int count1 = 0;      // active "Destroy2" objects at the last check
-  int firstcount = 0;  // active "Destroy" objects at the last check (kill-all levels)
-  int count2 = 0;      // active "Destroy" objects at the last check ("killthepresident")
-  float distance = 0.0f;  // from the player to `bag` at the last check ("level4")
+  int count1 = 0;             // active "Destroy2" objects at the last check
+  int firstcount = 0;         // active "Destroy" objects at the last check (kill-all levels)
+  int count2 = 0;             // active "Destroy" objects at the last check ("killthepresident")
+  float distance = 0.0f;      // from the player to `bag` at the last check ("level4")
   bool won = true;            // true until the kill-all win has begun
   bool presidentbool = true;  // cleared by the president's rescue
   bool snch = true;           // true until the bag has been picked up
@@ -71,7 +71,8 @@ class vThirdPersonController : public CharacterAnimatorLayer {
   /// The kick of `Attack2` is available.
   static inline bool attackcount1 = true;
   /// The first player controller started in the running scene.
-  static inline SingletonRef<vThirdPersonController> _instance{"vThirdPersonController", "_instance"};
+  static inline SingletonRef<vThirdPersonController> _instance{"vThirdPersonController",
+                                                               "_instance"};
 
   // Engine-driven steps; each replaces the kit's.
   void onWake() override;

@@ -27,8 +27,10 @@ struct ChaseLevel : KitFixture {
       o.addComponent<NavAgent>().setSpeed(1.0f);
       auto& c = o.addComponent<Chaser>();
       c.player = &player;
-      if constexpr (std::is_same_v<Chaser, PoliceCaught>) c.youlose = s.findPath("YouLose");
-      else c.YoulosePanel = s.findPath("YouLose");
+      if constexpr (std::is_same_v<Chaser, PoliceCaught>)
+        c.youlose = s.findPath("YouLose");
+      else
+        c.YoulosePanel = s.findPath("YouLose");
       c.UI = s.findPath("UI");
       c.cam1 = s.findPath("Cam1");
       c.cam2 = s.findPath("Cam2");
@@ -109,7 +111,8 @@ struct GuardLevel : KitFixture {
       placed(s, "Cam1", {0, 0, 0});
       for (const char* name : {"Cam2", "Cam3", "StartDilouge", "UI", "MafiaRun", "Destination"})
         placed(s, name, {0, 0, 0}).setActive(false);
-      for (const char* name : {"Mafia1", "Mafia2"}) placed(s, name, {0, 0, 5}).addComponent<Animator>().controller = mafiaCtrl;
+      for (const char* name : {"Mafia1", "Mafia2"})
+        placed(s, name, {0, 0, 5}).addComponent<Animator>().controller = mafiaCtrl;
       SceneObject& o = placed(s, "Guard", {0, 0, 0});
       o.addComponent<Animator>().controller = guardCtrl;
       auto& g = o.addComponent<PoliceGuard>();
@@ -129,10 +132,12 @@ struct GuardLevel : KitFixture {
   }
   bool shown(std::string_view path) { return at(path).activeInHierarchy(); }
   bool playing() {
-    return !shown("StartDilouge") && !shown("Cam2") && shown("Cam3") && shown("UI") && shown("MafiaRun") &&
-           shown("Destination");
+    return !shown("StartDilouge") && !shown("Cam2") && shown("Cam3") && shown("UI") &&
+           shown("MafiaRun") && shown("Destination");
   }
-  std::string_view state(std::string_view path) { return at(path).getComponent<Animator>()->currentStateName(0); }
+  std::string_view state(std::string_view path) {
+    return at(path).getComponent<Animator>()->currentStateName(0);
+  }
 };
 
 TEST(PoliceGuard, TheOpeningShootsThenTheGangstersFallThenTheDialogueThenPlay) {

@@ -11,14 +11,14 @@
 
 #include "flow/Gamemanager.h"
 #include "flow/LevelManager.h"
-#include "flow/Mainmenumanager.h"
 #include "flow/Loadinglevel.h"
+#include "flow/Mainmenumanager.h"
 #include "flow/Youloe.h"
 #include "flow/loading_animation.h"
 #include "flow/vGameController.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/kit/CharacterAnimatorLayer.h"
 #include "platform/kit/KitFixture.h"
-#include "platform/core/BuildSettings.h"
 #include "platform/services/AdvertisingService.h"
 
 namespace sf::test {
@@ -33,8 +33,9 @@ struct UnlockCase {
   const char* name;
   std::map<std::string, int> ints;
   std::optional<std::string> savelevel;
-  int openUpTo;                          // overlays 2..openUpTo hidden; 1: none
-  std::map<std::string, int> storedAfter;  // every level key's value afterwards (absent: not listed)
+  int openUpTo;  // overlays 2..openUpTo hidden; 1: none
+  std::map<std::string, int>
+      storedAfter;  // every level key's value afterwards (absent: not listed)
 };
 
 TEST(LevelSelection, HidesTheOverlaysOfTheLevelsReachedAndRecordsTheOneJustReached) {
@@ -43,11 +44,22 @@ TEST(LevelSelection, HidesTheOverlaysOfTheLevelsReachedAndRecordsTheOneJustReach
       {"savelevel names level 4", {}, "level4", 4, {{"level4", 4}}},
       {"savelevel names level 2", {}, "level2", 2, {{"level2", 2}}},
       {"savelevel names level 6", {}, "level6", 6, {{"level6", 6}}},
-      {"stored higher level wins over a lower savelevel", {{"level5", 5}}, "level3", 5,
+      {"stored higher level wins over a lower savelevel",
+       {{"level5", 5}},
+       "level3",
+       5,
        {{"level3", 3}, {"level5", 5}}},
-      {"stored lower level and a higher savelevel", {{"level2", 2}}, "level5", 5, {{"level2", 2}, {"level5", 5}}},
+      {"stored lower level and a higher savelevel",
+       {{"level2", 2}},
+       "level5",
+       5,
+       {{"level2", 2}, {"level5", 5}}},
       {"a key holding another number is locked", {{"level3", 7}}, "", 1, {{"level3", 7}}},
-      {"a wrong number below an open level", {{"level3", 7}, {"level4", 4}}, "", 4, {{"level3", 7}, {"level4", 4}}},
+      {"a wrong number below an open level",
+       {{"level3", 7}, {"level4", 4}},
+       "",
+       4,
+       {{"level3", 7}, {"level4", 4}}},
       {"a key holding 0 is locked", {{"level6", 0}}, "", 1, {{"level6", 0}}},
       {"boss level", {}, "ShootingMode 2", 1, {}},
       {"traitor level", {}, "Traitorkillhim", 1, {}},
@@ -63,7 +75,8 @@ TEST(LevelSelection, HidesTheOverlaysOfTheLevelsReachedAndRecordsTheOneJustReach
     if (c.savelevel) t.prefs().setString("savelevel", *c.savelevel);
     t.addScene("Level_Seletion", [](Scene& s) {
       auto& lm = s.createObject("LevelManager").addComponent<LevelManager>();
-      Ref<SceneObject>* fields[] = {&lm.btn2, &lm.btn3, &lm.btn4, &lm.btn5, &lm.btn6, &lm.btn7, &lm.btn8, &lm.btn9};
+      Ref<SceneObject>* fields[] = {&lm.btn2, &lm.btn3, &lm.btn4, &lm.btn5,
+                                    &lm.btn6, &lm.btn7, &lm.btn8, &lm.btn9};
       for (int k = 2; k <= 9; ++k) *fields[k - 2] = &s.createObject("Lock" + std::to_string(k));
     });
     t.start("Level_Seletion");
@@ -88,7 +101,8 @@ TEST(LevelSelection, FollowsSavelevelWhileItRunsAndNeverShowsAnOverlayAgain) {
   t.prefs().setString("savelevel", "level3");
   t.addScene("Level_Seletion", [](Scene& s) {
     auto& lm = s.createObject("LevelManager").addComponent<LevelManager>();
-    Ref<SceneObject>* fields[] = {&lm.btn2, &lm.btn3, &lm.btn4, &lm.btn5, &lm.btn6, &lm.btn7, &lm.btn8, &lm.btn9};
+    Ref<SceneObject>* fields[] = {&lm.btn2, &lm.btn3, &lm.btn4, &lm.btn5,
+                                  &lm.btn6, &lm.btn7, &lm.btn8, &lm.btn9};
     for (int k = 2; k <= 9; ++k) *fields[k - 2] = &s.createObject("Lock" + std::to_string(k));
   });
   t.start("Level_Seletion");
@@ -144,7 +158,8 @@ TEST(LoadingScene, EitherComponentLoadsTheStoredLevelAndOnlyTheLoadingScreenRese
 
 TEST(LoadingScene, TheLoadingScreenKeepsTheNameItRead) {
   KitFixture t;
-  t.addScene("loadinglevel", [](Scene& s) { s.createObject("Loader").addComponent<loading_animation>(); });
+  t.addScene("loadinglevel",
+             [](Scene& s) { s.createObject("Loader").addComponent<loading_animation>(); });
   t.prefs().setString("levelload", "nowhere");
   t.start("loadinglevel");
   t.frames(2);
@@ -157,7 +172,8 @@ TEST(LoadingScene, TheLoadingScreenKeepsTheNameItRead) {
 TEST(LevelEntry, LoadingLevelStoresTheNameBeforeTheLoadingSceneStarts) {
   KitFixture t;
   std::string seenAtStart;
-  t.addScene("menu", [](Scene& s) { s.createObject("GameController").addComponent<vGameController>(); });
+  t.addScene("menu",
+             [](Scene& s) { s.createObject("GameController").addComponent<vGameController>(); });
   t.addScene("loadinglevel", [&](Scene& s) {
     s.createObject("Loader").addComponent<loading_animation>();
     seenAtStart = std::string(t.prefs().getString("levelload"));
@@ -314,7 +330,8 @@ TEST(GameController, ResetSceneStripsTheBodyDestroysItWhenAskedAndShowsARewarded
 
     t.gc->ResetScene("other");
     EXPECT_EQ(t.rt.pendingScene(), std::optional<std::string>("other"));
-    for (const auto& comp : body.components()) EXPECT_EQ(comp->destroying(), c.dead) << comp->type().name;
+    for (const auto& comp : body.components())
+      EXPECT_EQ(comp->destroying(), c.dead) << comp->type().name;
     EXPECT_EQ(body.destroying(), c.dead && c.destroyBody);
     EXPECT_EQ(ads(t.rt).rewardedShown(), c.rewardedReady ? 1 : 0);
     EXPECT_EQ(ads(t.rt).interstitialsShown(), 0);
@@ -407,7 +424,8 @@ TEST(Youloe, TheFirstOfTheSceneIsTheInstanceAndTheNextScenesTakesOver) {
   t.addScene("a", [](Scene& s) {
     SceneObject& panel = s.createObject("Won");
     panel.setActive(false);
-    for (const char* name : {"First", "Second"}) s.createObject(name).addComponent<Youloe>().youwonpanel = &panel;
+    for (const char* name : {"First", "Second"})
+      s.createObject(name).addComponent<Youloe>().youwonpanel = &panel;
   });
   t.addScene("b", [](Scene& s) { s.createObject("Next").addComponent<Youloe>(); });
   t.start("a");

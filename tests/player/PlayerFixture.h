@@ -24,7 +24,8 @@ struct PlayerLevel : KitFixture {
   void addLevel(const std::string& name, int destroy = 1, int destroy2 = 1,
                 std::function<void(Scene&, vThirdPersonController&)> extra = {}) {
     auto* ctrl = &controller("player", playerStates());
-    auto* robbersCtrl = &controller("robbers", {animState("Idle"), animState("Runing"), animState("Closing")});
+    auto* robbersCtrl =
+        &controller("robbers", {animState("Idle"), animState("Runing"), animState("Closing")});
     auto* pickup = &clip("pickup", 1.2);
     auto* punchSound = static_cast<AudioClipAsset*>(
         &rt.assets().add(std::make_unique<AudioClipAsset>("punch", 0.4)));
@@ -33,8 +34,10 @@ struct PlayerLevel : KitFixture {
       SceneObject& canvas = placed(s, "Canvas", {0, 0, 0});
       for (const char* panel : {"YouWon", "YouLose", "RobberDialogue"})
         placed(s, panel, {0, 0, 0}, &canvas).setActive(false);
-      for (int i = 0; i < destroy; ++i) placed(s, "Target" + std::to_string(i), {20, 0, 20}).setTag("Destroy");
-      for (int i = 0; i < destroy2; ++i) placed(s, "Extra" + std::to_string(i), {-20, 0, 20}).setTag("Destroy2");
+      for (int i = 0; i < destroy; ++i)
+        placed(s, "Target" + std::to_string(i), {20, 0, 20}).setTag("Destroy");
+      for (int i = 0; i < destroy2; ++i)
+        placed(s, "Extra" + std::to_string(i), {-20, 0, 20}).setTag("Destroy2");
 
       SceneObject& robbers = placed(s, "Robbers", {0, 0, 15});
       robbers.addComponent<Animator>().controller = robbersCtrl;
@@ -97,7 +100,9 @@ struct PlayerLevel : KitFixture {
   std::string_view playerState() { return player->getComponent<Animator>()->currentStateName(0); }
 
   static std::vector<AnimatorState> playerStates() {
-    auto shortClip = [](const char* n) { return std::make_shared<const Clip>(Clip{n, 0.3, false, {}}); };
+    auto shortClip = [](const char* n) {
+      return std::make_shared<const Clip>(Clip{n, 0.3, false, {}});
+    };
     return {animState("Idle"),
             animState("Quad Punch", {}, shortClip("punch"), "Idle"),
             animState("Kicking", {}, shortClip("kick"), "Idle"),

@@ -29,7 +29,8 @@ TEST(vThirdPersonController, StartRecordsTheLevelResetsTheTimeScaleAndTakesTheSl
   t.rt.loadScene("level5");
   t.frames(2);
   EXPECT_EQ(t.prefs().getString("savelevel"), "level5");
-  EXPECT_EQ(vThirdPersonController::_instance.get(), t.scene().findActiveComponent<vThirdPersonController>());
+  EXPECT_EQ(vThirdPersonController::_instance.get(),
+            t.scene().findActiveComponent<vThirdPersonController>());
 }
 
 TEST(vThirdPersonController, ASecondPlayerInTheSceneRemovesItself) {
@@ -55,12 +56,10 @@ TEST(vThirdPersonController, KillAllLevelsAreWonOnceNoDestroyTargetIsLeft) {
     double panelAfter;  // seconds after the last "Destroy" target goes; < 0: never
   };
   const Case cases[] = {
-      {"level2", 1, 3.0},   // "Destroy2" left: the 3 s of Youwon
-      {"level5", 1, 3.0},
-      {"level6", 1, 3.0},
-      {"level4", 1, 3.0},
-      {"level4", 0, 0.02},  // no "Destroy2" either: the next frame
-      {"level3", 0, -1},    // no objective here
+      {"level2", 1, 3.0},  // "Destroy2" left: the 3 s of Youwon
+      {"level5", 1, 3.0},        {"level6", 1, 3.0},
+      {"level4", 1, 3.0},        {"level4", 0, 0.02},  // no "Destroy2" either: the next frame
+      {"level3", 0, -1},                               // no objective here
       {"ShootingMode 2", 0, -1},
   };
   for (const Case& c : cases) {
@@ -182,12 +181,8 @@ TEST(vThirdPersonController, PunchAndKickLockOutAndReArmBySceneName) {
     bool rearms;
   };
   const Case cases[] = {
-      {"level4", {1, 2, 3}, true},
-      {"level6", {1, 2, 3, 4, 5}, true},
-      {"ShootingMode 2", {1}, true},
-      {"level2", {}, false},
-      {"killthepresident", {}, false},
-      {"level3", {}, false},
+      {"level4", {1, 2, 3}, true}, {"level6", {1, 2, 3, 4, 5}, true}, {"ShootingMode 2", {1}, true},
+      {"level2", {}, false},       {"killthepresident", {}, false},   {"level3", {}, false},
   };
   for (const Case& c : cases) {
     PlayerLevel t;
@@ -198,7 +193,8 @@ TEST(vThirdPersonController, PunchAndKickLockOutAndReArmBySceneName) {
     EXPECT_EQ(t.playerState(), "Quad Punch") << c.scene;
     EXPECT_FALSE(vThirdPersonController::attackcount);
     for (int i = 1; i <= 5; ++i)
-      EXPECT_EQ(sensor(i), std::find(c.hidden.begin(), c.hidden.end(), i) == c.hidden.end()) << c.scene << " " << i;
+      EXPECT_EQ(sensor(i), std::find(c.hidden.begin(), c.hidden.end(), i) == c.hidden.end())
+          << c.scene << " " << i;
 
     // Pressed again within the 0.75 s: nothing.
     t.run(0.5);
@@ -263,7 +259,8 @@ TEST(vThirdPersonController, CollidersSwitchByNameAndTheFootKickHasNoLockOut) {
     const char* object;
     bool shown;
   };
-  for (Step s : {Step{"Collideron", "Player Instance/Hand", true}, Step{"coolliderof", "Player Instance/Hand", false},
+  for (Step s : {Step{"Collideron", "Player Instance/Hand", true},
+                 Step{"coolliderof", "Player Instance/Hand", false},
                  Step{"footcolliderOn", "Player Instance/Foot2", true},
                  Step{"footcolliderOff", "Player Instance/Foot2", false}}) {
     EXPECT_EQ(t.rt.callOperation(p, s.op, std::nullopt), CallStatus::Ok) << s.op;

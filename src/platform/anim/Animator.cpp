@@ -83,11 +83,12 @@ void Animator::fireEvent(const ClipEvent& event) {
     if (op->takesText) arg = event.arg ? std::string_view(*event.arg) : std::string_view{};
     runtime().callOperation(c, event.call, arg);
   }
-  if (handled || std::find(unhandledWarned_.begin(), unhandledWarned_.end(), &event) != unhandledWarned_.end())
+  if (handled ||
+      std::find(unhandledWarned_.begin(), unhandledWarned_.end(), &event) != unhandledWarned_.end())
     return;
   unhandledWarned_.push_back(&event);
-  logWarning(prefix() + "animation event '" + event.call + "' of clip '" + std::string(clipOf(event)) +
-             "' has no receiver");
+  logWarning(prefix() + "animation event '" + event.call + "' of clip '" +
+             std::string(clipOf(event)) + "' has no receiver");
 }
 
 // ---- states -------------------------------------------------------------------------
@@ -113,7 +114,8 @@ bool Animator::play(std::string_view state, int layer) {
   if (layer < 0 || layer >= p->layerCount())
     logWarning(prefix() + "no layer " + std::to_string(layer));
   else
-    logWarning(prefix() + "no state '" + std::string(state) + "' on layer " + std::to_string(layer));
+    logWarning(prefix() + "no state '" + std::string(state) + "' on layer " +
+               std::to_string(layer));
   return false;
 }
 
@@ -152,8 +154,9 @@ AnimatorPlayback* Animator::parameterPlayback(std::string_view name, ParameterKi
   if (!actual)
     warnOnce(key, prefix() + "no parameter '" + std::string(name) + "'");
   else
-    warnOnce(key, prefix() + "parameter '" + std::string(name) + "' is a " + std::string(parameterKindName(*actual)) +
-                      ", not a " + std::string(parameterKindName(kind)));
+    warnOnce(key, prefix() + "parameter '" + std::string(name) + "' is a " +
+                      std::string(parameterKindName(*actual)) + ", not a " +
+                      std::string(parameterKindName(kind)));
   return nullptr;
 }
 
@@ -217,7 +220,8 @@ int Animator::layerCount() const {
 int Animator::layerIndex(std::string_view name) const {
   AnimatorPlayback* p = playback();
   int index = p ? p->layerIndex(name) : -1;
-  if (index < 0) warnOnce("layer:" + std::string(name), prefix() + "no layer '" + std::string(name) + "'");
+  if (index < 0)
+    warnOnce("layer:" + std::string(name), prefix() + "no layer '" + std::string(name) + "'");
   return index;
 }
 

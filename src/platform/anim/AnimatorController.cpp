@@ -64,10 +64,14 @@ float AnimatorController::initialWeight(std::size_t index) const {
 bool conditionFits(ParameterKind kind, const AnimatorCondition& c) {
   const bool ordering = c.op == ConditionOp::Greater || c.op == ConditionOp::Less;
   switch (kind) {
-    case ParameterKind::Bool: return std::holds_alternative<bool>(c.value) && !ordering;
-    case ParameterKind::Int: return std::holds_alternative<int>(c.value);
-    case ParameterKind::Float: return !std::holds_alternative<bool>(c.value);
-    case ParameterKind::Trigger: return false;
+    case ParameterKind::Bool:
+      return std::holds_alternative<bool>(c.value) && !ordering;
+    case ParameterKind::Int:
+      return std::holds_alternative<int>(c.value);
+    case ParameterKind::Float:
+      return !std::holds_alternative<bool>(c.value);
+    case ParameterKind::Trigger:
+      return false;
   }
   return false;
 }
@@ -77,7 +81,8 @@ std::vector<std::string> validateController(const AnimatorController& controller
 
   std::set<std::string_view> seen;
   for (const AnimatorParameter& p : controller.parameters)
-    if (!seen.insert(p.name).second) problems.push_back("parameter " + quoted(p.name) + ": declared twice");
+    if (!seen.insert(p.name).second)
+      problems.push_back("parameter " + quoted(p.name) + ": declared twice");
 
   seen.clear();
   for (const AnimatorLayer& layer : controller.layers) {
@@ -99,11 +104,12 @@ std::vector<std::string> validateController(const AnimatorController& controller
 
     for (std::size_t i = 0; i < layer.transitions.size(); ++i) {
       const AnimatorTransition& t = layer.transitions[i];
-      const std::string path = layerPath + " transition " + std::to_string(i + 1) + " (" + t.from +
-                               " -> " + t.to + ")";
+      const std::string path =
+          layerPath + " transition " + std::to_string(i + 1) + " (" + t.from + " -> " + t.to + ")";
       if (t.from != kAnyState && !layer.findState(t.from))
         problems.push_back(path + ": from names unknown state " + quoted(t.from));
-      if (!layer.findState(t.to)) problems.push_back(path + ": to names unknown state " + quoted(t.to));
+      if (!layer.findState(t.to))
+        problems.push_back(path + ": to names unknown state " + quoted(t.to));
 
       if (!t.trigger.empty()) {
         const AnimatorParameter* p = controller.findParameter(t.trigger);
@@ -122,8 +128,8 @@ std::vector<std::string> validateController(const AnimatorController& controller
           problems.push_back(where + " is a trigger; write it as the transition's trigger");
         } else if (!conditionFits(p->kind, c)) {
           problems.push_back(where + ": " + std::string(conditionOpName(c.op)) + " " +
-                             std::string(valueKindName(c.value)) + " does not fit " + article(p->kind) +
-                             " parameter");
+                             std::string(valueKindName(c.value)) + " does not fit " +
+                             article(p->kind) + " parameter");
         }
       }
     }

@@ -59,9 +59,9 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-  std::string from;     ///< a state of the same layer, or kAnyState
-  std::string to;       ///< a state of the same layer
-  std::string trigger;  ///< a trigger parameter; empty for none
+  std::string from;                           ///< a state of the same layer, or kAnyState
+  std::string to;                             ///< a state of the same layer
+  std::string trigger;                        ///< a trigger parameter; empty for none
   std::vector<AnimatorCondition> conditions;  ///< all must hold
 };
 

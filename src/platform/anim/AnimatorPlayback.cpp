@@ -19,10 +19,14 @@ constexpr int kUnresolved = -3;
 template <typename T>
 bool compare(T lhs, T rhs, ConditionOp op) {
   switch (op) {
-    case ConditionOp::Equals: return lhs == rhs;
-    case ConditionOp::NotEquals: return lhs != rhs;
-    case ConditionOp::Greater: return lhs > rhs;
-    case ConditionOp::Less: return lhs < rhs;
+    case ConditionOp::Equals:
+      return lhs == rhs;
+    case ConditionOp::NotEquals:
+      return lhs != rhs;
+    case ConditionOp::Greater:
+      return lhs > rhs;
+    case ConditionOp::Less:
+      return lhs < rhs;
   }
   return false;
 }
@@ -132,7 +136,8 @@ int AnimatorPlayback::find(const std::vector<NameIndex>& table, std::string_view
   return (it != table.end() && it->name == name) ? it->index : -1;
 }
 
-AnimatorPlayback::Parameter* AnimatorPlayback::parameter(std::string_view name, ParameterKind kind) {
+AnimatorPlayback::Parameter* AnimatorPlayback::parameter(std::string_view name,
+                                                         ParameterKind kind) {
   const int i = find(parameterNames_, name);
   return (i >= 0 && parameters_[i].kind == kind) ? &parameters_[i] : nullptr;
 }
@@ -170,7 +175,8 @@ bool AnimatorPlayback::setFloat(std::string_view name, float value) {
   return true;
 }
 
-bool AnimatorPlayback::setFloat(std::string_view name, float target, float dampTime, float deltaTime) {
+bool AnimatorPlayback::setFloat(std::string_view name, float target, float dampTime,
+                                float deltaTime) {
   Parameter* p = parameter(name, ParameterKind::Float);
   if (!p) return false;
   if (dampTime <= 0.0f) {
@@ -266,7 +272,8 @@ AnimatorPlayback::StateInfo AnimatorPlayback::stateInfo(int layerIndex) const {
   else if (s.length <= kTimeTolerance)
     info.normalizedTime = 1.0f;
   else
-    info.normalizedTime = static_cast<float>(static_cast<double>(layer.passes) + layer.time / s.length);
+    info.normalizedTime =
+        static_cast<float>(static_cast<double>(layer.passes) + layer.time / s.length);
   return info;
 }
 
@@ -322,14 +329,18 @@ bool AnimatorPlayback::conditionHolds(const Condition& c) const {
   if (c.parameter < 0) return false;
   const Parameter& p = parameters_[c.parameter];
   switch (p.kind) {
-    case ParameterKind::Bool: return compare(p.b, std::get<bool>(c.value), c.op);
-    case ParameterKind::Int: return compare(p.i, std::get<int>(c.value), c.op);
+    case ParameterKind::Bool:
+      return compare(p.b, std::get<bool>(c.value), c.op);
+    case ParameterKind::Int:
+      return compare(p.i, std::get<int>(c.value), c.op);
     case ParameterKind::Float: {
-      const float v = std::holds_alternative<int>(c.value) ? static_cast<float>(std::get<int>(c.value))
-                                                           : std::get<float>(c.value);
+      const float v = std::holds_alternative<int>(c.value)
+                          ? static_cast<float>(std::get<int>(c.value))
+                          : std::get<float>(c.value);
       return compare(p.f, v, c.op);
     }
-    case ParameterKind::Trigger: return false;
+    case ParameterKind::Trigger:
+      return false;
   }
   return false;
 }

@@ -165,7 +165,7 @@ class AnimatorPlayback {
     const Clip* clip;  // owned through def->clip
     double length;
     bool loop;
-    int then;  // index within the layer, -1 for none
+    int then;                            // index within the layer, -1 for none
     std::uint32_t eventBegin, eventEnd;  // range of events_, sorted by time
   };
   struct Condition {
@@ -174,21 +174,21 @@ class AnimatorPlayback {
     ConditionValue value;
   };
   struct Transition {
-    int from;  // state index within the layer, kFromAny, or kUnresolved
-    int to;    // state index within the layer, or kUnresolved
+    int from;     // state index within the layer, kFromAny, or kUnresolved
+    int to;       // state index within the layer, or kUnresolved
     int trigger;  // parameter index, -1 for none, kUnresolved when it names no trigger
     std::uint32_t conditionBegin, conditionEnd;
   };
   struct Layer {
-    std::uint32_t stateBegin, stateCount;  // range of states_
+    std::uint32_t stateBegin, stateCount;          // range of states_
     std::uint32_t transitionBegin, transitionEnd;  // range of transitions_
-    int defaultState;  // -1 when the layer has no states
+    int defaultState;                              // -1 when the layer has no states
     float weight = 0.0f;
     int current = -1;
-    double time = 0.0;  // clip time, or state time without a clip
-    std::int64_t passes = 0;  // completed loops of a looping clip
-    bool pendingStart = false;  // events at time 0 are still to fire
-    bool held = false;  // play() ran on it during update(): it waits for the next update
+    double time = 0.0;             // clip time, or state time without a clip
+    std::int64_t passes = 0;       // completed loops of a looping clip
+    bool pendingStart = false;     // events at time 0 are still to fire
+    bool held = false;             // play() ran on it during update(): it waits for the next update
     std::uint32_t generation = 0;  // bumped by every state entry
   };
 

@@ -17,7 +17,8 @@ std::vector<std::string> validateClip(const Clip& clip) {
   for (std::size_t i = 0; i < clip.events.size(); ++i) {
     const ClipEvent& e = clip.events[i];
     std::ostringstream where;
-    where << "event " << i + 1 << " (" << (e.call.empty() ? "?" : e.call) << " at " << e.time << " s)";
+    where << "event " << i + 1 << " (" << (e.call.empty() ? "?" : e.call) << " at " << e.time
+          << " s)";
     if (e.call.empty()) report(where.str() + " has no operation to call");
     if (e.time < 0.0 || e.time > clip.length) {
       std::ostringstream s;

@@ -20,8 +20,8 @@ struct ClipEvent {
 /// An animation clip asset. Plain data, filled by the asset loader; immutable once shared.
 struct Clip {
   std::string name;
-  double length = 0.0;  ///< seconds, >= 0
-  bool loop = false;    ///< looping clips wrap; others hold at their end
+  double length = 0.0;            ///< seconds, >= 0
+  bool loop = false;              ///< looping clips wrap; others hold at their end
   std::vector<ClipEvent> events;  ///< any order; playback fires them in time order
 };
 

@@ -11,7 +11,8 @@ namespace sf {
 class ClipAsset : public Asset {
  public:
   static constexpr const char* kAssetKind = "clip";
-  explicit ClipAsset(std::shared_ptr<const Clip> clip) : Asset(clip->name), clip_(std::move(clip)) {}
+  explicit ClipAsset(std::shared_ptr<const Clip> clip)
+      : Asset(clip->name), clip_(std::move(clip)) {}
   const char* kind() const override { return kAssetKind; }
   /// Seconds.
   double length() const { return clip_->length; }

@@ -8,7 +8,8 @@ Asset& AssetLibrary::add(std::unique_ptr<Asset> asset) {
   return *assets_.back();
 }
 
-Asset* AssetLibrary::find(std::string_view kind, std::string_view name, std::string_view origin) const {
+Asset* AssetLibrary::find(std::string_view kind, std::string_view name,
+                          std::string_view origin) const {
   for (const auto& a : assets_)
     if (a->name() == name && a->origin() == origin && kind == a->kind()) return a.get();
   return nullptr;

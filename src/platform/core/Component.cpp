@@ -25,7 +25,9 @@ void Component::setEnabled(bool enabled) {
   if (object_) object_->scene().componentEnabledChanged(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_; }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_;
+}
 
 SequenceHandle Component::startNamed(Sequence seq, std::string_view name) {
   // Components of an inactive object do nothing: a sequence cannot start there.
@@ -59,7 +61,11 @@ std::string_view Component::sequenceName(SequenceMember member) const {
 }
 
 void Component::log(std::string_view text) const { runtime().log().info(text, object_->path()); }
-void Component::logWarning(std::string_view text) const { runtime().log().warning(text, object_->path()); }
-void Component::logError(std::string_view text) const { runtime().log().error(text, object_->path()); }
+void Component::logWarning(std::string_view text) const {
+  runtime().log().warning(text, object_->path());
+}
+void Component::logError(std::string_view text) const {
+  runtime().log().error(text, object_->path());
+}
 
 }  // namespace sf

@@ -30,7 +30,8 @@ class Runtime;
 class TypeInfo;
 class Collider;
 struct Collision;
-template <class T> class TypeBuilder;
+template <class T>
+class TypeBuilder;
 
 class Component : public Referenceable {
  public:
@@ -76,7 +77,8 @@ class Component : public Referenceable {
   /// `startSequence(&vThirdPersonController::Youwon)`.
   template <class T>
   SequenceHandle startSequence(Sequence (T::*member)()) {
-    return startNamed((static_cast<T*>(this)->*member)(), sequenceName(static_cast<SequenceMember>(member)));
+    return startNamed((static_cast<T*>(this)->*member)(),
+                      sequenceName(static_cast<SequenceMember>(member)));
   }
   /// Starts a sequence under a name that outlives it (a literal).
   SequenceHandle startNamed(Sequence seq, std::string_view name);
@@ -88,7 +90,8 @@ class Component : public Referenceable {
   void log(std::string_view text) const;
   void logWarning(std::string_view text) const;
   void logError(std::string_view text) const;
-  template <class T> T* getComponent() const;
+  template <class T>
+  T* getComponent() const;
 
  protected:
   Component() = default;

@@ -6,7 +6,8 @@
 
 namespace sf {
 
-void Event::add(SceneObject* target, std::string call, std::optional<std::string> arg, const TypeInfo* component) {
+void Event::add(SceneObject* target, std::string call, std::optional<std::string> arg,
+                const TypeInfo* component) {
   Listener l;
   l.target = target;
   l.component = component;
@@ -36,8 +37,9 @@ void Event::invoke(Runtime& runtime, std::string_view where) const {
     }
     if (!component) {
       std::string what = l.component ? l.component->name + "." + l.call : l.call;
-      runtime.log().error("listener '" + what + "': no component of '" + target->path() + "' has this operation",
-                          where);
+      runtime.log().error(
+          "listener '" + what + "': no component of '" + target->path() + "' has this operation",
+          where);
       continue;
     }
     std::optional<std::string_view> arg;
@@ -45,7 +47,8 @@ void Event::invoke(Runtime& runtime, std::string_view where) const {
     CallStatus status = runtime.callOperation(*component, l.call, arg);
     // A text operation bound without an argument gets the empty text, as an authored
     // listener with an empty argument field would.
-    if (status == CallStatus::NeedsArgument) status = runtime.callOperation(*component, l.call, std::string_view{});
+    if (status == CallStatus::NeedsArgument)
+      status = runtime.callOperation(*component, l.call, std::string_view{});
     if (status != CallStatus::Ok && status != CallStatus::Failed)
       runtime.log().error("listener '" + l.call + "': " + toString(status), where);
   }

@@ -32,17 +32,20 @@ using EventValue = std::vector<ListenerValue>;
 using ObjectMapValue = std::vector<std::pair<std::string, SlotId>>;
 
 struct FieldValue {
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vec2, Vec3, Quat,
-                               LayerMask, SlotId, FieldList, EventValue, ObjectMapValue>;
+  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vec2, Vec3,
+                               Quat, LayerMask, SlotId, FieldList, EventValue, ObjectMapValue>;
   Storage v;
 
   FieldValue() = default;
   template <class T>
-    requires std::is_constructible_v<Storage, T&&>
-  FieldValue(T&& value) : v(std::forward<T>(value)) {}  // NOLINT: implicit for convenience
+  requires std::is_constructible_v<Storage, T&&> FieldValue(T&& value)
+      : v(std::forward<T>(value)) {}  // NOLINT: implicit for convenience
 
   bool isNull() const { return std::holds_alternative<std::monostate>(v); }
-  template <class T> const T* as() const { return std::get_if<T>(&v); }
+  template <class T>
+  const T* as() const {
+    return std::get_if<T>(&v);
+  }
 };
 
 }  // namespace sf

@@ -6,9 +6,12 @@ namespace sf {
 
 const char* toString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "log";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "log";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "log";
 }

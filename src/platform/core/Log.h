@@ -27,9 +27,15 @@ class Log {
   using Observer = std::function<void(const LogEntry&)>;
 
   void write(LogLevel level, std::string_view text, std::string_view context = {});
-  void info(std::string_view text, std::string_view context = {}) { write(LogLevel::Info, text, context); }
-  void warning(std::string_view text, std::string_view context = {}) { write(LogLevel::Warning, text, context); }
-  void error(std::string_view text, std::string_view context = {}) { write(LogLevel::Error, text, context); }
+  void info(std::string_view text, std::string_view context = {}) {
+    write(LogLevel::Info, text, context);
+  }
+  void warning(std::string_view text, std::string_view context = {}) {
+    write(LogLevel::Warning, text, context);
+  }
+  void error(std::string_view text, std::string_view context = {}) {
+    write(LogLevel::Error, text, context);
+  }
 
   /// Registers an observer; returns its id for `unobserve`.
   int observe(Observer observer);

@@ -29,7 +29,8 @@ Quat euler(const Vec3& degrees);
 /// Euler angles in degrees of a rotation, each in (-180, 180]; x in [-90, 90].
 Vec3 toEuler(const Quat& q);
 
-/// Rotation of `degrees` about `axis` (need not be normalised; positive turns +z toward +x about +y).
+/// Rotation of `degrees` about `axis` (need not be normalised; positive turns +z toward +x about
+/// +y).
 Quat angleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
 /// A zero `forward` gives the identity.

@@ -19,7 +19,9 @@ const std::string& Runtime::sceneName() const {
 }
 
 double Runtime::frameDuration() const {
-  double fps = fixedFrameRate_ > 0.0 ? fixedFrameRate_ : (targetFrameRate_ > 0 ? targetFrameRate_ : kDefaultFrameRate);
+  double fps = fixedFrameRate_ > 0.0
+                   ? fixedFrameRate_
+                   : (targetFrameRate_ > 0 ? targetFrameRate_ : kDefaultFrameRate);
   return 1.0 / fps;
 }
 
@@ -62,20 +64,20 @@ void Runtime::runFrame() {
   time_ += delta_;
 
   for (auto& hook : frameBegin_) hook(*this);  // (1)
-  scene_->runStarts();                          // (2)
-  physicsAccumulator_ += delta_;                // (3)
+  scene_->runStarts();                         // (2)
+  physicsAccumulator_ += delta_;               // (3)
   while (physicsAccumulator_ >= kPhysicsStep - 1e-9) {
     physicsAccumulator_ -= kPhysicsStep;
     scene_->runPhysicsStep(kPhysicsStep);
   }
-  scene_->runUpdate();               // (4)
-  scene_->runSequences();            // (5)
-  scene_->runFrameSystems(delta_);   // (6)
-  scene_->runAfterUpdate();          // (7)
+  scene_->runUpdate();                         // (4)
+  scene_->runSequences();                      // (5)
+  scene_->runFrameSystems(delta_);             // (6)
+  scene_->runAfterUpdate();                    // (7)
   for (auto& hook : traceHooks_) hook(*this);  // (8)
-  scene_->runEndOfFrame();           // (9)
-  scene_->flushDestroyed();          // (10)
-  if (pendingScene_) replaceScene();  // (11)
+  scene_->runEndOfFrame();                     // (9)
+  scene_->flushDestroyed();                    // (10)
+  if (pendingScene_) replaceScene();           // (11)
 }
 
 void Runtime::reportException(std::exception_ptr error, const Component* context) noexcept {
@@ -101,7 +103,8 @@ void Runtime::reportException(std::exception_ptr error, const Component* context
   }
 }
 
-CallStatus Runtime::callOperation(Component& component, std::string_view op, std::optional<std::string_view> arg) {
+CallStatus Runtime::callOperation(Component& component, std::string_view op,
+                                  std::optional<std::string_view> arg) {
   const OperationInfo* info = component.type().findOperation(op);
   if (!info) return CallStatus::UnknownOperation;
   if (info->takesText && !arg) return CallStatus::NeedsArgument;

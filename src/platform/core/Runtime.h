@@ -38,7 +38,8 @@ class RuntimeObserver {
   virtual ~RuntimeObserver() = default;
   virtual void sceneBegan(const std::string& /*name*/) {}
   virtual void activeChanged(const SceneObject& /*object*/, bool /*active*/) {}
-  virtual void sequenceChanged(const Component* /*owner*/, std::string_view /*name*/, bool /*started*/) {}
+  virtual void sequenceChanged(const Component* /*owner*/, std::string_view /*name*/,
+                               bool /*started*/) {}
 };
 
 class Runtime {
@@ -105,14 +106,18 @@ class Runtime {
 
   // By-name access, used by user-interface bindings, animation events and scenarios.
   /// Calls an operation described by the component's type; errors are logged.
-  CallStatus callOperation(Component& component, std::string_view op, std::optional<std::string_view> arg);
+  CallStatus callOperation(Component& component, std::string_view op,
+                           std::optional<std::string_view> arg);
   /// Starts a sequence described by the component's type.
   SequenceHandle startSequence(Component& component, std::string_view name, bool* found = nullptr);
 
   // Services shared by every scene (advertising, audio listener, preferences...).
-  template <class S> S& service();
-  template <class S> S* findService() const;
-  template <class S> void install(std::shared_ptr<S> service);
+  template <class S>
+  S& service();
+  template <class S>
+  S* findService() const;
+  template <class S>
+  void install(std::shared_ptr<S> service);
 
   // Hooks.
   using Hook = std::function<void(Runtime&)>;

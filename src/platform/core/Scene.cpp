@@ -8,7 +8,8 @@
 
 namespace sf {
 
-Scene::Scene(Runtime& runtime, std::string name) : runtime_(runtime), name_(std::move(name)), sequences_(*this) {}
+Scene::Scene(Runtime& runtime, std::string name)
+    : runtime_(runtime), name_(std::move(name)), sequences_(*this) {}
 
 Scene::~Scene() {
   // Unloading: every component hears onDisable and onDestroy, then everything goes.
@@ -24,7 +25,7 @@ Scene::~Scene() {
   }
   sequences_.stopAll();
   systems_.clear();
-  objects_.clear();       // components die with their objects
+  objects_.clear();        // components die with their objects
   systemsBySlot_.clear();  // systems last: components may have talked to them on the way out
 }
 
@@ -34,8 +35,10 @@ SceneObject& Scene::make(std::string name, SceneObject* parent, bool isTemplate)
   o.ownerIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   o.parent_ = parent;
-  if (parent) parent->children_.push_back(&o);
-  else (isTemplate ? templates_ : roots_).push_back(&o);
+  if (parent)
+    parent->children_.push_back(&o);
+  else
+    (isTemplate ? templates_ : roots_).push_back(&o);
   if (!isTemplate) indexObject(o);
   return o;
 }
@@ -46,7 +49,9 @@ SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
   return o;
 }
 
-SceneObject& Scene::createTemplate(std::string name, SceneObject* parent) { return make(std::move(name), parent, true); }
+SceneObject& Scene::createTemplate(std::string name, SceneObject* parent) {
+  return make(std::move(name), parent, true);
+}
 
 SceneObject* Scene::findTemplate(std::string_view name) const {
   for (SceneObject* t : templates_)
@@ -71,7 +76,8 @@ void Scene::refreshActive(SceneObject& o) {
 void Scene::setActiveRecursive(SceneObject& o, bool active) {
   if (o.template_ || o.active_ == active) return;
   o.active_ = active;
-  if (RuntimeObserver* obs = runtime_.observer(); obs && begun_ && !tearingDown_) obs->activeChanged(o, active);
+  if (RuntimeObserver* obs = runtime_.observer(); obs && begun_ && !tearingDown_)
+    obs->activeChanged(o, active);
   // Index loops: handlers may add components or children while we walk.
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
@@ -81,12 +87,14 @@ void Scene::setActiveRecursive(SceneObject& o, bool active) {
       disableComponent(c);
       sequences_.stopAllOf(&c);
     }
-    if (o.active_ != active) return;  // a handler flipped the object again; that call finished the job
+    if (o.active_ != active)
+      return;  // a handler flipped the object again; that call finished the job
   }
   for (size_t i = 0; i < o.children_.size(); ++i) {
     SceneObject& child = *o.children_[i];
     setActiveRecursive(child, active && child.shown_);
-    if (o.active_ != active) return;  // a child's handler flipped this object; that call walked the rest
+    if (o.active_ != active)
+      return;  // a child's handler flipped this object; that call walked the rest
   }
 }
 
@@ -118,8 +126,10 @@ void Scene::queueStart(Component& c) {
 
 void Scene::componentEnabledChanged(Component& c) {
   if (!c.object_->active_ || c.destroyed_) return;
-  if (c.enabled_) wakeAndEnable(c);
-  else disableComponent(c);
+  if (c.enabled_)
+    wakeAndEnable(c);
+  else
+    disableComponent(c);
 }
 
 void Scene::registerComponent(Component& c) {
@@ -202,7 +212,8 @@ SceneObject* Scene::findPath(std::string_view path, int* matches) const {
   size_t start = 0;
   while (true) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part = path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     next.clear();
     for (SceneObject* o : level)
       if (o->name_ == part) next.push_back(o);
@@ -226,7 +237,8 @@ SlotId remapId(SlotId id, const std::vector<std::pair<SlotId, SlotId>>& map) {
 }
 
 void remapValue(FieldValue& v, const std::vector<std::pair<SlotId, SlotId>>& map) {
-  if (auto* id = std::get_if<SlotId>(&v.v)) *id = remapId(*id, map);
+  if (auto* id = std::get_if<SlotId>(&v.v))
+    *id = remapId(*id, map);
   else if (auto* list = std::get_if<FieldList>(&v.v))
     for (auto& e : *list) remapValue(e, map);
   else if (auto* ev = std::get_if<EventValue>(&v.v))
@@ -238,7 +250,7 @@ void remapValue(FieldValue& v, const std::vector<std::pair<SlotId, SlotId>>& map
 }  // namespace
 
 SceneObject& Scene::copyHierarchy(const SceneObject& source, SceneObject* parent,
-                                 std::vector<std::pair<SlotId, SlotId>>& map) {
+                                  std::vector<std::pair<SlotId, SlotId>>& map) {
   SceneObject& o = make(source.name_, parent, false);
   map.emplace_back(source.slotId(), o.slotId());
   o.tag_ = source.tag_;
@@ -260,7 +272,9 @@ SceneObject& Scene::copyHierarchy(const SceneObject& source, SceneObject* parent
   return o;
 }
 
-SceneObject& Scene::spawn(const SceneObject& source) { return spawn(source, source.position(), source.rotation()); }
+SceneObject& Scene::spawn(const SceneObject& source) {
+  return spawn(source, source.position(), source.rotation());
+}
 
 SceneObject& Scene::spawn(const SceneObject& source, const Vec3& position, const Quat& rotation) {
   std::vector<std::pair<SlotId, SlotId>> map;
@@ -383,7 +397,8 @@ void Scene::flushDestroyed() {
       SceneObject& owner = c->sceneObject();
       destroyComponentNow(*c);
       auto& comps = owner.components_;
-      auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
+      auto it =
+          std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
       if (it != comps.end()) comps.erase(it);
     }
   }

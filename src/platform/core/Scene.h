@@ -76,13 +76,16 @@ class Scene {
   /// `matches` receives how many objects the path names (0, 1 or more: ambiguous).
   SceneObject* findPath(std::string_view path, int* matches = nullptr) const;
   /// The first active, enabled component of type T in creation order.
-  template <class T> T* findActiveComponent() const;
+  template <class T>
+  T* findActiveComponent() const;
 
   SequenceScheduler& sequences() { return sequences_; }
 
   /// The scene's system of type S, made on first use.
-  template <class S> S& system();
-  template <class S> S* findSystem() const;
+  template <class S>
+  S& system();
+  template <class S>
+  S* findSystem() const;
 
   // Frame phases, in the order Runtime calls them.
   void runStarts();
@@ -121,9 +124,10 @@ class Scene {
   void forgetComponent(Component& c);
   void markDestroying(SceneObject& o);
   SceneObject& copyHierarchy(const SceneObject& source, SceneObject* parent,
-                            std::vector<std::pair<SlotId, SlotId>>& map);
+                             std::vector<std::pair<SlotId, SlotId>>& map);
 
-  using Index = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
+  using Index =
+      std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
   Runtime& runtime_;
   std::string name_;

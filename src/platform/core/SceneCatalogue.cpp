@@ -20,7 +20,8 @@ bool SceneCatalogue::contains(std::string_view name) const {
   return std::find(names_.begin(), names_.end(), name) != names_.end();
 }
 
-std::unique_ptr<Scene> SceneCatalogue::build(Runtime& runtime, std::string_view name, std::string& error) const {
+std::unique_ptr<Scene> SceneCatalogue::build(Runtime& runtime, std::string_view name,
+                                             std::string& error) const {
   auto it = std::find(names_.begin(), names_.end(), name);
   if (it == names_.end()) {
     error = "scene '" + std::string(name) + "' is not in the build";

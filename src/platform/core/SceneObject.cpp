@@ -85,7 +85,8 @@ void SceneObject::setPosition(const Vec3& world) {
 }
 
 void SceneObject::setRotation(const Quat& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {

@@ -72,19 +72,24 @@ class SceneObject : public Referenceable {
   void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
 
   // Components.
-  template <class T> T& addComponent();
+  template <class T>
+  T& addComponent();
   Component& addComponent(const TypeInfo& type);
   /// Takes ownership of a component made elsewhere (the scene loader, template copies).
   Component& attach(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   /// First component of type T (or derived) on this object.
-  template <class T> T* getComponent() const;
+  template <class T>
+  T* getComponent() const;
   Component* getComponent(const TypeInfo& type) const;
   /// On this object or the nearest parent that has one.
-  template <class T> T* getComponentInParent() const;
+  template <class T>
+  T* getComponentInParent() const;
   /// On this object or any descendant, depth first; inactive ones only when asked.
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-  template <class T> void getComponents(std::vector<T*>& out) const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void getComponents(std::vector<T*>& out) const;
 
  private:
   friend class Scene;

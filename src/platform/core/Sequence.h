@@ -32,12 +32,14 @@ class Sequence {
   struct promise_type {
     Scene* scene = nullptr;
     WaitKind wait = WaitKind::None;
-    double waitStart = 0.0;     // scaled time when the wait began
-    double waitDuration = 0.0;  // seconds
+    double waitStart = 0.0;      // scaled time when the wait began
+    double waitDuration = 0.0;   // seconds
     std::int64_t waitFrame = 0;  // frame in which the wait began
     std::exception_ptr error;
 
-    Sequence get_return_object() { return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    Sequence get_return_object() {
+      return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
@@ -80,7 +82,9 @@ void beginWait(Sequence::promise_type& p, WaitKind kind, double seconds);
 struct WaitSeconds {
   double seconds = 0.0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const { beginWait(h.promise(), WaitKind::Seconds, seconds); }
+  void await_suspend(Sequence::Handle h) const {
+    beginWait(h.promise(), WaitKind::Seconds, seconds);
+  }
   void await_resume() const noexcept {}
 };
 

@@ -37,7 +37,7 @@ void* Sequence::promise_type::operator new(std::size_t size) {
     head = n->next;
     return n;
   }
-  return ::operator new(cls * kClassSize);
+  return ::operator new(cls* kClassSize);
 }
 
 void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
@@ -99,7 +99,8 @@ void SequenceScheduler::finish(Entry& e, bool stopped) {
   Sequence::Handle h = e.handle;
   std::exception_ptr error = h.promise().error;
   if (error && !stopped) scene_.runtime().reportException(error, e.owner);
-  if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(e.owner, e.name, false);
+  if (RuntimeObserver* obs = scene_.runtime().observer())
+    obs->sequenceChanged(e.owner, e.name, false);
   h.destroy();
   e.handle = {};
 }
@@ -107,8 +108,10 @@ void SequenceScheduler::finish(Entry& e, bool stopped) {
 void SequenceScheduler::stop(SequenceHandle handle) {
   for (auto& e : entries_) {
     if (e.id != handle.id || e.finished) continue;
-    if (e.running) e.cancelled = true;  // ends when it next suspends
-    else finish(e, true);
+    if (e.running)
+      e.cancelled = true;  // ends when it next suspends
+    else
+      finish(e, true);
     return;
   }
 }
@@ -117,15 +120,18 @@ void SequenceScheduler::stopAllOf(const Component* owner) {
   if (!owner) return;
   for (auto& e : entries_) {
     if (e.owner != owner || e.finished) continue;
-    if (e.running) e.cancelled = true;
-    else finish(e, true);
+    if (e.running)
+      e.cancelled = true;
+    else
+      finish(e, true);
   }
   if (passDepth_ == 0) compact();
 }
 
 bool SequenceScheduler::running(SequenceHandle handle) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.id == handle.id && !e.finished && !e.cancelled; });
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.id == handle.id && !e.finished && !e.cancelled;
+  });
 }
 
 int SequenceScheduler::count(const Component* owner) const {

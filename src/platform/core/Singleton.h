@@ -12,7 +12,9 @@ namespace sf {
 template <class T>
 class SingletonRef {
  public:
-  SingletonRef(const char* owner, const char* field) : label_{owner, field} { ref_.setLabel(&label_); }
+  SingletonRef(const char* owner, const char* field) : label_{owner, field} {
+    ref_.setLabel(&label_);
+  }
 
   /// Takes the reference when it holds no live component; returns whether it did.
   bool claim(T* candidate) {

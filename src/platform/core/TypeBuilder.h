@@ -30,20 +30,20 @@ namespace sf {
 class Asset;
 
 /// Declares a component class's reflection hooks. `BaseClass` is its direct base.
-#define SF_COMPONENT(Class, BaseClass)                                     \
- public:                                                                   \
-  using Base = BaseClass;                                                  \
-  static const ::sf::TypeInfo& staticType();                               \
-  const ::sf::TypeInfo& type() const override { return staticType(); }     \
+#define SF_COMPONENT(Class, BaseClass)                                 \
+ public:                                                               \
+  using Base = BaseClass;                                              \
+  static const ::sf::TypeInfo& staticType();                           \
+  const ::sf::TypeInfo& type() const override { return staticType(); } \
   static constexpr const char* kTypeName = #Class;
 
 /// Defines the class's type description (once, in its source file).
-#define SF_DEFINE_COMPONENT(Class)                                              \
-  const ::sf::TypeInfo& Class::staticType() {                                   \
-    static ::sf::TypeInfo info;                                                 \
+#define SF_DEFINE_COMPONENT(Class)                                                       \
+  const ::sf::TypeInfo& Class::staticType() {                                            \
+    static ::sf::TypeInfo info;                                                          \
     static const bool built = (::sf::TypeBuilder<Class>::buildInto(info, #Class), true); \
-    (void)built;                                                                \
-    return info;                                                                \
+    (void)built;                                                                         \
+    return info;                                                                         \
   }
 
 /// Choice (enum) fields: declare `std::vector<std::string> choiceNames(MyEnum)` next to the
@@ -67,17 +67,20 @@ struct FieldCodec<bool> {
 };
 
 template <class I>
-  requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct FieldCodec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct FieldCodec<I> {
   static void describe(FieldInfo& f) { f.kind = FieldKind::Int; }
   static FieldValue encode(const I& v) { return FieldValue{static_cast<std::int64_t>(v)}; }
   static bool decode(const FieldValue& x, I& out) {
     std::int64_t v;
-    if (auto p = x.as<std::int64_t>()) v = *p;
-    else if (auto d = x.as<double>(); d && *d == static_cast<double>(static_cast<std::int64_t>(*d))) v = static_cast<std::int64_t>(*d);
-    else return false;
+    if (auto p = x.as<std::int64_t>())
+      v = *p;
+    else if (auto d = x.as<double>(); d && *d == static_cast<double>(static_cast<std::int64_t>(*d)))
+      v = static_cast<std::int64_t>(*d);
+    else
+      return false;
     if (v < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
-        (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
+        (v > 0 &&
+         static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
       return false;
     out = static_cast<I>(v);
     return true;
@@ -85,7 +88,7 @@ struct FieldCodec<I> {
 };
 
 template <class F>
-  requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct FieldCodec<F> {
   static void describe(FieldInfo& f) { f.kind = FieldKind::Float; }
   static FieldValue encode(const F& v) { return FieldValue{static_cast<double>(v)}; }
@@ -115,10 +118,14 @@ struct PlainCodec {
     return false;
   }
 };
-template <> struct FieldCodec<Vec2> : PlainCodec<Vec2, FieldKind::Vec2> {};
-template <> struct FieldCodec<Vec3> : PlainCodec<Vec3, FieldKind::Vec3> {};
-template <> struct FieldCodec<Quat> : PlainCodec<Quat, FieldKind::Rotation> {};
-template <> struct FieldCodec<LayerMask> : PlainCodec<LayerMask, FieldKind::LayerMask> {};
+template <>
+struct FieldCodec<Vec2> : PlainCodec<Vec2, FieldKind::Vec2> {};
+template <>
+struct FieldCodec<Vec3> : PlainCodec<Vec3, FieldKind::Vec3> {};
+template <>
+struct FieldCodec<Quat> : PlainCodec<Quat, FieldKind::Rotation> {};
+template <>
+struct FieldCodec<LayerMask> : PlainCodec<LayerMask, FieldKind::LayerMask> {};
 
 template <ChoiceEnum E>
 struct FieldCodec<E> {
@@ -129,7 +136,8 @@ struct FieldCodec<E> {
   static FieldValue encode(const E& v) { return FieldValue{static_cast<std::int64_t>(v)}; }
   static bool decode(const FieldValue& x, E& out) {
     auto n = static_cast<std::int64_t>(choiceNames(E{}).size());
-    if (auto p = x.as<std::int64_t>(); p && *p >= 0 && *p < n) return out = static_cast<E>(*p), true;
+    if (auto p = x.as<std::int64_t>(); p && *p >= 0 && *p < n)
+      return out = static_cast<E>(*p), true;
     if (auto s = x.as<std::string>()) {
       auto names = choiceNames(E{});
       for (std::int64_t i = 0; i < n; ++i)
@@ -162,20 +170,27 @@ struct FieldCodec<Ref<T>> {
       f.kind = FieldKind::Component;
       f.componentTypeOf = &T::staticType;
     } else {
-      static_assert(std::is_base_of_v<Asset, T>, "a Ref field must name an object, a component or an asset");
+      static_assert(std::is_base_of_v<Asset, T>,
+                    "a Ref field must name an object, a component or an asset");
       f.kind = FieldKind::Asset;
       f.assetKind = T::kAssetKind;
     }
   }
-  static FieldValue encode(const Ref<T>& v) { return v.assigned() ? FieldValue{v.id()} : FieldValue{}; }
+  static FieldValue encode(const Ref<T>& v) {
+    return v.assigned() ? FieldValue{v.id()} : FieldValue{};
+  }
   static bool decode(const FieldValue& x, Ref<T>& out) { return decodeRef(x, out); }
 };
 
 template <>
 struct FieldCodec<TemplateRef> {
   static void describe(FieldInfo& f) { f.kind = FieldKind::Template; }
-  static FieldValue encode(const TemplateRef& v) { return v.assigned() ? FieldValue{v.id()} : FieldValue{}; }
-  static bool decode(const FieldValue& x, TemplateRef& out) { return decodeRef<SceneObject>(x, out); }
+  static FieldValue encode(const TemplateRef& v) {
+    return v.assigned() ? FieldValue{v.id()} : FieldValue{};
+  }
+  static bool decode(const FieldValue& x, TemplateRef& out) {
+    return decodeRef<SceneObject>(x, out);
+  }
 };
 
 template <>
@@ -235,15 +250,21 @@ class TypeBuilder {
   TypeBuilder& field(const char* name, M T::*member, bool authored = true) {
     auto& f = add(name, authored);
     FieldCodec<M>::describe(f);
-    f.get = [member](const Component& c) { return FieldCodec<M>::encode(static_cast<const T&>(c).*member); };
-    f.set = [member](Component& c, const FieldValue& x) { return FieldCodec<M>::decode(x, static_cast<T&>(c).*member); };
+    f.get = [member](const Component& c) {
+      return FieldCodec<M>::encode(static_cast<const T&>(c).*member);
+    };
+    f.set = [member](Component& c, const FieldValue& x) {
+      return FieldCodec<M>::decode(x, static_cast<T&>(c).*member);
+    };
     if constexpr (std::is_base_of_v<RefBase, M>)
       f.refAt = [member](Component& c) -> RefBase* { return &(static_cast<T&>(c).*member); };
     return *this;
   }
   /// State set by the code: listed and settable by name, not expected in scene data.
   template <Reflectable M>
-  TypeBuilder& state(const char* name, M T::*member) { return field(name, member, false); }
+  TypeBuilder& state(const char* name, M T::*member) {
+    return field(name, member, false);
+  }
 
   /// A class-wide (static) field.
   template <Reflectable M>
@@ -252,16 +273,21 @@ class TypeBuilder {
     f.classWide = true;
     FieldCodec<M>::describe(f);
     f.get = [variable](const Component&) { return FieldCodec<M>::encode(*variable); };
-    f.set = [variable](Component&, const FieldValue& x) { return FieldCodec<M>::decode(x, *variable); };
+    f.set = [variable](Component&, const FieldValue& x) {
+      return FieldCodec<M>::decode(x, *variable);
+    };
     return *this;
   }
 
   /// A field read and written through the class's own functions.
   template <Reflectable M>
-  TypeBuilder& property(const char* name, M (T::*getter)() const, void (T::*setter)(M), bool authored = true) {
+  TypeBuilder& property(const char* name, M (T::*getter)() const, void (T::*setter)(M),
+                        bool authored = true) {
     auto& f = add(name, authored);
     FieldCodec<M>::describe(f);
-    f.get = [getter](const Component& c) { return FieldCodec<M>::encode((static_cast<const T&>(c).*getter)()); };
+    f.get = [getter](const Component& c) {
+      return FieldCodec<M>::encode((static_cast<const T&>(c).*getter)());
+    };
     f.set = [setter](Component& c, const FieldValue& x) {
       M value{};
       if (!FieldCodec<M>::decode(x, value)) return false;
@@ -273,19 +299,21 @@ class TypeBuilder {
 
   /// An operation callable by name with no argument.
   TypeBuilder& op(const char* name, void (T::*fn)()) {
-    info_.operations.push_back({name, false, [fn](Component& c, std::string_view) { (static_cast<T&>(c).*fn)(); }});
+    info_.operations.push_back(
+        {name, false, [fn](Component& c, std::string_view) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   /// An operation callable by name with one text argument.
   TypeBuilder& op(const char* name, void (T::*fn)(const std::string&)) {
-    info_.operations.push_back(
-        {name, true, [fn](Component& c, std::string_view arg) { (static_cast<T&>(c).*fn)(std::string(arg)); }});
+    info_.operations.push_back({name, true, [fn](Component& c, std::string_view arg) {
+                                  (static_cast<T&>(c).*fn)(std::string(arg));
+                                }});
     return *this;
   }
   /// A timed sequence startable by name.
   TypeBuilder& sequence(const char* name, Sequence (T::*fn)()) {
-    info_.sequences.push_back(
-        {name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }, static_cast<SequenceMember>(fn)});
+    info_.sequences.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); },
+                               static_cast<SequenceMember>(fn)});
     return *this;
   }
   TypeBuilder& markBehaviour() {
@@ -303,9 +331,12 @@ class TypeBuilder {
     if constexpr (!std::is_same_v<T, Component>) info.base = &T::Base::staticType();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info.factory = [] { return std::unique_ptr<Component>(new T()); };
-    if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) info.steps |= kStepUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) info.steps |= kStepPhysics;
-    if constexpr (!std::is_same_v<decltype(&T::onAfterUpdate), void (Component::*)()>) info.steps |= kStepAfterUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>)
+      info.steps |= kStepUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+      info.steps |= kStepPhysics;
+    if constexpr (!std::is_same_v<decltype(&T::onAfterUpdate), void (Component::*)()>)
+      info.steps |= kStepAfterUpdate;
     info.behaviour = info.base && info.base->behaviour;
     TypeBuilder builder(info);
     if constexpr (requires { T::describe(builder); }) T::describe(builder);

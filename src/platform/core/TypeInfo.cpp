@@ -6,48 +6,73 @@ namespace sf {
 
 const char* toString(FieldKind kind) {
   switch (kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::Text: return "text";
-    case FieldKind::Vec2: return "2-vector";
-    case FieldKind::Vec3: return "3-vector";
-    case FieldKind::Rotation: return "rotation";
-    case FieldKind::Choice: return "choice";
-    case FieldKind::LayerMask: return "layer mask";
-    case FieldKind::Object: return "scene object";
-    case FieldKind::Component: return "component";
-    case FieldKind::Template: return "object template";
-    case FieldKind::Asset: return "asset";
-    case FieldKind::Event: return "event";
-    case FieldKind::List: return "list";
-    case FieldKind::ObjectMap: return "map of scene objects";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::Text:
+      return "text";
+    case FieldKind::Vec2:
+      return "2-vector";
+    case FieldKind::Vec3:
+      return "3-vector";
+    case FieldKind::Rotation:
+      return "rotation";
+    case FieldKind::Choice:
+      return "choice";
+    case FieldKind::LayerMask:
+      return "layer mask";
+    case FieldKind::Object:
+      return "scene object";
+    case FieldKind::Component:
+      return "component";
+    case FieldKind::Template:
+      return "object template";
+    case FieldKind::Asset:
+      return "asset";
+    case FieldKind::Event:
+      return "event";
+    case FieldKind::List:
+      return "list";
+    case FieldKind::ObjectMap:
+      return "map of scene objects";
   }
   return "?";
 }
 
 const char* toString(CallStatus status) {
   switch (status) {
-    case CallStatus::Ok: return "ok";
-    case CallStatus::UnknownOperation: return "no such operation";
-    case CallStatus::NeedsArgument: return "the operation needs a text argument";
-    case CallStatus::TakesNoArgument: return "the operation takes no argument";
-    case CallStatus::Failed: return "the operation failed";
+    case CallStatus::Ok:
+      return "ok";
+    case CallStatus::UnknownOperation:
+      return "no such operation";
+    case CallStatus::NeedsArgument:
+      return "the operation needs a text argument";
+    case CallStatus::TakesNoArgument:
+      return "the operation takes no argument";
+    case CallStatus::Failed:
+      return "the operation failed";
   }
   return "?";
 }
 
 std::string FieldInfo::typeName() const {
   switch (kind) {
-    case FieldKind::Component: return componentTypeOf ? componentTypeOf().name : "component";
-    case FieldKind::Asset: return assetKind.empty() ? "asset" : assetKind + " asset";
+    case FieldKind::Component:
+      return componentTypeOf ? componentTypeOf().name : "component";
+    case FieldKind::Asset:
+      return assetKind.empty() ? "asset" : assetKind + " asset";
     case FieldKind::Choice: {
       std::string s = "choice (";
       for (size_t i = 0; i < choices.size(); ++i) s += (i ? " | " : "") + choices[i];
       return s + ")";
     }
-    case FieldKind::List: return "list of " + (element ? element->typeName() : std::string("?"));
-    default: return toString(kind);
+    case FieldKind::List:
+      return "list of " + (element ? element->typeName() : std::string("?"));
+    default:
+      return toString(kind);
   }
 }
 

@@ -19,8 +19,22 @@ class Component;
 class Sequence;
 
 enum class FieldKind {
-  Bool, Int, Float, Text, Vec2, Vec3, Rotation, Choice, LayerMask,
-  Object, Component, Template, Asset, Event, List, ObjectMap
+  Bool,
+  Int,
+  Float,
+  Text,
+  Vec2,
+  Vec3,
+  Rotation,
+  Choice,
+  LayerMask,
+  Object,
+  Component,
+  Template,
+  Asset,
+  Event,
+  List,
+  ObjectMap
 };
 
 const char* toString(FieldKind kind);
@@ -28,12 +42,12 @@ const char* toString(FieldKind kind);
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
-  bool authored = true;   // false: state the code sets (still readable and settable by name)
+  bool authored = true;    // false: state the code sets (still readable and settable by name)
   bool classWide = false;  // a static field shared by every instance
   /// Component fields: the referenced type (a function, so that a type may refer to itself).
   const TypeInfo& (*componentTypeOf)() = nullptr;
-  std::string assetKind;                    // Asset fields: "clip", "audio", "animator", ...
-  std::vector<std::string> choices;         // Choice fields, in value order
+  std::string assetKind;                     // Asset fields: "clip", "audio", "animator", ...
+  std::vector<std::string> choices;          // Choice fields, in value order
   std::shared_ptr<const FieldInfo> element;  // List fields: the element's form
   RefLabel label;                            // names this field in missing-reference errors
 
@@ -78,7 +92,7 @@ class TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> factory;  // empty for abstract kit bases
-  std::vector<std::shared_ptr<FieldInfo>> fields;        // own fields only
+  std::vector<std::shared_ptr<FieldInfo>> fields;       // own fields only
   std::vector<OperationInfo> operations;
   std::vector<SequenceInfo> sequences;
   unsigned steps = 0;

@@ -23,7 +23,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
   std::vector<const TypeInfo*> out = types_;
-  std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+  std::sort(out.begin(), out.end(),
+            [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
   return out;
 }
 

@@ -11,11 +11,11 @@ namespace sf {
 
 /// One physical control.
 struct ControlInfo {
-    std::string_view name;
-    /// Keyboard for keys and mouse buttons, Gamepad for gamepad controls.
-    InputDevice device = InputDevice::Keyboard;
-    /// An analog control (triggers LT/RT, stick axes) reports a value rather than up/down.
-    bool analog = false;
+  std::string_view name;
+  /// Keyboard for keys and mouse buttons, Gamepad for gamepad controls.
+  InputDevice device = InputDevice::Keyboard;
+  /// An analog control (triggers LT/RT, stick axes) reports a value rather than up/down.
+  bool analog = false;
 };
 
 /// The fixed table of control names. Names are case-sensitive:
@@ -31,12 +31,12 @@ struct ControlInfo {
 /// - gamepad analog controls: "LT", "RT" (0..1), "LeftStickX", "LeftStickY", "RightStickX",
 ///   "RightStickY" (-1..1, +x right, +y up).
 class ControlNames {
-public:
-    /// Every control; a control's index in this list is its id.
-    static std::span<const ControlInfo> all();
-    /// The id of the control of that name, or -1.
-    static int find(std::string_view name);
-    static bool contains(std::string_view name) { return find(name) >= 0; }
+ public:
+  /// Every control; a control's index in this list is its id.
+  static std::span<const ControlInfo> all();
+  /// The id of the control of that name, or -1.
+  static int find(std::string_view name);
+  static bool contains(std::string_view name) { return find(name) >= 0; }
 };
 
-} // namespace sf
+}  // namespace sf

@@ -8,9 +8,9 @@ namespace sf {
 
 /// The active input device decides which control of a binding is read.
 enum class InputDevice {
-    Keyboard,  ///< keyboard with mouse
-    Gamepad,
-    Touch,     ///< on-screen controls, read as the virtual buttons and axes
+  Keyboard,  ///< keyboard with mouse
+  Gamepad,
+  Touch,  ///< on-screen controls, read as the virtual buttons and axes
 };
 
 /// "keyboard", "gamepad" or "touch".
@@ -18,4 +18,4 @@ std::string_view deviceName(InputDevice device);
 /// The device of that name (as in scenario files), or nothing for an unknown name.
 std::optional<InputDevice> deviceFromName(std::string_view name);
 
-} // namespace sf
+}  // namespace sf

@@ -16,7 +16,8 @@ InputState& installInput(Runtime& runtime) {
   if (runtime.findService<InputFrameHook>()) return runtime.service<InputState>();
   if (!runtime.findService<InputState>()) {
     Log* log = &runtime.log();
-    runtime.install(std::make_shared<InputState>([log](std::string_view text) { log->warning(text); }));
+    runtime.install(
+        std::make_shared<InputState>([log](std::string_view text) { log->warning(text); }));
   }
   runtime.install(std::make_shared<InputFrameHook>());
   // Looked up each frame: whoever installs another state later is still served.

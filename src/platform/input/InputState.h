@@ -38,74 +38,74 @@ namespace sf {
 /// LeftStickX and LeftStickY, or the d-pad when the stick rests; on touch only the virtual
 /// axis counts. Other names read only the virtual axis.
 class InputState {
-public:
-    using Report = std::function<void(std::string_view)>;
+ public:
+  using Report = std::function<void(std::string_view)>;
 
-    /// The key the phone's back button arrives as.
-    static constexpr std::string_view kBackKey = "Escape";
+  /// The key the phone's back button arrives as.
+  static constexpr std::string_view kBackKey = "Escape";
 
-    /// Starts with nothing held on the keyboard device. `report` receives unknown control
-    /// names and refused virtual registrations.
-    explicit InputState(Report report = {});
+  /// Starts with nothing held on the keyboard device. `report` receives unknown control
+  /// names and refused virtual registrations.
+  explicit InputState(Report report = {});
 
-    /// Begins a frame: latches what was set since the last frame.
-    void beginFrame();
-    /// Frames begun so far.
-    [[nodiscard]] std::uint64_t frame() const { return frame_; }
+  /// Begins a frame: latches what was set since the last frame.
+  void beginFrame();
+  /// Frames begun so far.
+  [[nodiscard]] std::uint64_t frame() const { return frame_; }
 
-    /// Holds or releases a control from the next frame on (the virtual button on touch).
-    /// False, with a report, for an unknown control name off the touch device.
-    bool setHeld(std::string_view name, bool held);
-    /// Holds a control in the next frame only; it is released in the frame after.
-    bool pressForOneFrame(std::string_view name);
-    /// Sets a control's value from the next frame on (triggers 0..1, sticks -1..1).
-    /// False, with a report, for an unknown control name.
-    bool setAxis(std::string_view name, float value);
-    /// Sets a virtual axis at once, registered or not (a scenario's `axis` step).
-    void setVirtualAxis(std::string_view name, float value) { virtual_.setAxis(name, value); }
+  /// Holds or releases a control from the next frame on (the virtual button on touch).
+  /// False, with a report, for an unknown control name off the touch device.
+  bool setHeld(std::string_view name, bool held);
+  /// Holds a control in the next frame only; it is released in the frame after.
+  bool pressForOneFrame(std::string_view name);
+  /// Sets a control's value from the next frame on (triggers 0..1, sticks -1..1).
+  /// False, with a report, for an unknown control name.
+  bool setAxis(std::string_view name, float value);
+  /// Sets a virtual axis at once, registered or not (a scenario's `axis` step).
+  void setVirtualAxis(std::string_view name, float value) { virtual_.setAxis(name, value); }
 
-    /// Held in this frame (value >= 0.5). False for unknown names.
-    [[nodiscard]] bool held(std::string_view name) const;
-    /// Held in this frame and not in the previous one.
-    [[nodiscard]] bool down(std::string_view name) const;
-    /// Held in the previous frame and not in this one.
-    [[nodiscard]] bool up(std::string_view name) const;
-    /// The 0.5 rule: reached 0.5 this frame after having been back at 0.
-    [[nodiscard]] bool axisDown(std::string_view name) const;
-    /// The control's value in this frame; 0 for unknown names.
-    [[nodiscard]] float value(std::string_view name) const;
+  /// Held in this frame (value >= 0.5). False for unknown names.
+  [[nodiscard]] bool held(std::string_view name) const;
+  /// Held in this frame and not in the previous one.
+  [[nodiscard]] bool down(std::string_view name) const;
+  /// Held in the previous frame and not in this one.
+  [[nodiscard]] bool up(std::string_view name) const;
+  /// The 0.5 rule: reached 0.5 this frame after having been back at 0.
+  [[nodiscard]] bool axisDown(std::string_view name) const;
+  /// The control's value in this frame; 0 for unknown names.
+  [[nodiscard]] float value(std::string_view name) const;
 
-    /// A move axis ("Horizontal", "Vertical") or any virtual axis; see the class comment.
-    [[nodiscard]] float axis(std::string_view name) const;
+  /// A move axis ("Horizontal", "Vertical") or any virtual axis; see the class comment.
+  [[nodiscard]] float axis(std::string_view name) const;
 
-    void setDevice(InputDevice device) { device_ = device; }
-    [[nodiscard]] InputDevice device() const { return device_; }
+  void setDevice(InputDevice device) { device_ = device; }
+  [[nodiscard]] InputDevice device() const { return device_; }
 
-    [[nodiscard]] VirtualInput& virtualInput() { return virtual_; }
-    [[nodiscard]] const VirtualInput& virtualInput() const { return virtual_; }
+  [[nodiscard]] VirtualInput& virtualInput() { return virtual_; }
+  [[nodiscard]] const VirtualInput& virtualInput() const { return virtual_; }
 
-private:
-    struct Control {
-        float pending = 0.0f;      // what the next frame will see
-        float value = 0.0f;
-        bool releaseAfter = false; // pressed for one frame: release after the next frame
-        bool held = false;
-        bool wasHeld = false;
-        bool armed = true;         // the 0.5 rule: back at 0 since the last axis press
-        bool axisDown = false;
-    };
+ private:
+  struct Control {
+    float pending = 0.0f;  // what the next frame will see
+    float value = 0.0f;
+    bool releaseAfter = false;  // pressed for one frame: release after the next frame
+    bool held = false;
+    bool wasHeld = false;
+    bool armed = true;  // the 0.5 rule: back at 0 since the last axis press
+    bool axisDown = false;
+  };
 
-    const Control* find(std::string_view name) const;
-    bool touchName(std::string_view name) const;
-    int idOrReport(std::string_view name) const;
-    float keyAxis(std::string_view negative1, std::string_view negative2, std::string_view positive1,
-                  std::string_view positive2) const;
+  const Control* find(std::string_view name) const;
+  bool touchName(std::string_view name) const;
+  int idOrReport(std::string_view name) const;
+  float keyAxis(std::string_view negative1, std::string_view negative2, std::string_view positive1,
+                std::string_view positive2) const;
 
-    Report report_;
-    std::vector<Control> controls_;
-    VirtualInput virtual_;
-    InputDevice device_ = InputDevice::Keyboard;
-    std::uint64_t frame_ = 0;
+  Report report_;
+  std::vector<Control> controls_;
+  VirtualInput virtual_;
+  InputDevice device_ = InputDevice::Keyboard;
+  std::uint64_t frame_ = 0;
 };
 
-} // namespace sf
+}  // namespace sf

@@ -24,66 +24,68 @@ namespace sf {
 /// changes take effect at the next beginFrame(), like the physical controls: held, went
 /// down this frame, went up this frame.
 class VirtualInput {
-public:
-    using Report = std::function<void(std::string_view)>;
+ public:
+  using Report = std::function<void(std::string_view)>;
 
-    explicit VirtualInput(Report report = {});
+  explicit VirtualInput(Report report = {});
 
-    /// Registers an axis; false (and a report) when `name` is already registered.
-    bool registerAxis(std::string_view name);
-    void unregisterAxis(std::string_view name);
-    [[nodiscard]] bool axisRegistered(std::string_view name) const;
-    /// Whether the axis exists, registered or only set.
-    [[nodiscard]] bool hasAxis(std::string_view name) const;
-    /// Sets an axis value (by convention -1..1; not clamped), creating it when unknown.
-    void setAxis(std::string_view name, float value);
-    /// The axis value; 0 for an unknown axis.
-    [[nodiscard]] float axis(std::string_view name) const;
+  /// Registers an axis; false (and a report) when `name` is already registered.
+  bool registerAxis(std::string_view name);
+  void unregisterAxis(std::string_view name);
+  [[nodiscard]] bool axisRegistered(std::string_view name) const;
+  /// Whether the axis exists, registered or only set.
+  [[nodiscard]] bool hasAxis(std::string_view name) const;
+  /// Sets an axis value (by convention -1..1; not clamped), creating it when unknown.
+  void setAxis(std::string_view name, float value);
+  /// The axis value; 0 for an unknown axis.
+  [[nodiscard]] float axis(std::string_view name) const;
 
-    /// Registers a button; false (and a report) when `name` is already registered.
-    bool registerButton(std::string_view name);
-    void unregisterButton(std::string_view name);
-    [[nodiscard]] bool buttonRegistered(std::string_view name) const;
-    /// Holds or releases a button from the next frame on, creating it when unknown.
-    void setButton(std::string_view name, bool held);
-    /// Holds a button in the next frame only.
-    void pressButtonForOneFrame(std::string_view name);
-    /// Held in this frame; false for an unknown button.
-    [[nodiscard]] bool buttonHeld(std::string_view name) const;
-    /// Held in this frame and not in the previous one.
-    [[nodiscard]] bool buttonDown(std::string_view name) const;
-    /// Held in the previous frame and not in this one.
-    [[nodiscard]] bool buttonUp(std::string_view name) const;
+  /// Registers a button; false (and a report) when `name` is already registered.
+  bool registerButton(std::string_view name);
+  void unregisterButton(std::string_view name);
+  [[nodiscard]] bool buttonRegistered(std::string_view name) const;
+  /// Holds or releases a button from the next frame on, creating it when unknown.
+  void setButton(std::string_view name, bool held);
+  /// Holds a button in the next frame only.
+  void pressButtonForOneFrame(std::string_view name);
+  /// Held in this frame; false for an unknown button.
+  [[nodiscard]] bool buttonHeld(std::string_view name) const;
+  /// Held in this frame and not in the previous one.
+  [[nodiscard]] bool buttonDown(std::string_view name) const;
+  /// Held in the previous frame and not in this one.
+  [[nodiscard]] bool buttonUp(std::string_view name) const;
 
-    /// Latches button changes for the frame that begins. Called by InputState::beginFrame().
-    void beginFrame();
+  /// Latches button changes for the frame that begins. Called by InputState::beginFrame().
+  void beginFrame();
 
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    struct Axis {
-        float value = 0.0f;
-        bool registered = false;
-    };
-    struct Button {
-        bool pending = false;        // what the next frame will see
-        bool releaseAfter = false;   // pressed for one frame: release after the next frame
-        bool held = false;
-        bool wasHeld = false;
-        bool registered = false;
-    };
-    template <class T>
-    using Map = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+  struct Axis {
+    float value = 0.0f;
+    bool registered = false;
+  };
+  struct Button {
+    bool pending = false;       // what the next frame will see
+    bool releaseAfter = false;  // pressed for one frame: release after the next frame
+    bool held = false;
+    bool wasHeld = false;
+    bool registered = false;
+  };
+  template <class T>
+  using Map = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
 
-    Axis& axisEntry(std::string_view name);
-    Button& buttonEntry(std::string_view name);
-    const Button* findButton(std::string_view name) const;
+  Axis& axisEntry(std::string_view name);
+  Button& buttonEntry(std::string_view name);
+  const Button* findButton(std::string_view name) const;
 
-    Report report_;
-    Map<Axis> axes_;
-    Map<Button> buttons_;
+  Report report_;
+  Map<Axis> axes_;
+  Map<Button> buttons_;
 };
 
-} // namespace sf
+}  // namespace sf

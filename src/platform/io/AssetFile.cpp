@@ -24,7 +24,8 @@ class AssetFileReader {
  public:
   AssetFileReader(const std::string& file, Diagnostics& diags) : file_(file), diags_(diags) {}
 
-  bool read(const YamlNode& root, std::vector<AssetFile::ClipEntry>& clips, std::vector<AssetFile::AudioEntry>& audio,
+  bool read(const YamlNode& root, std::vector<AssetFile::ClipEntry>& clips,
+            std::vector<AssetFile::AudioEntry>& audio,
             std::vector<AssetFile::AnimatorEntry>& animators) {
     const std::size_t before = diags_.count();
     if (root.isNull()) return true;  // an empty file holds no assets
@@ -36,9 +37,10 @@ class AssetFileReader {
     forEachNamed(root.get("audio"), "audio", [&](const std::string& name, const YamlNode& n) {
       if (auto a = readAudio(name, n)) audio.push_back(std::move(*a));
     });
-    forEachNamed(root.get("animators"), "animators", [&](const std::string& name, const YamlNode& n) {
-      if (auto a = readAnimator(name, n)) animators.push_back(std::move(*a));
-    });
+    forEachNamed(root.get("animators"), "animators",
+                 [&](const std::string& name, const YamlNode& n) {
+                   if (auto a = readAnimator(name, n)) animators.push_back(std::move(*a));
+                 });
     return diags_.count() == before;
   }
 
@@ -121,7 +123,8 @@ class AssetFileReader {
 
     if (YamlNode params = n.get("parameters"); params && !params.isNull()) {
       const DiagnosticContext pctx = ctx.withField("parameters");
-      if (params.expectMap(diags_, pctx, "a mapping of parameter names to bool, int, float or trigger")) {
+      if (params.expectMap(diags_, pctx,
+                           "a mapping of parameter names to bool, int, float or trigger")) {
         static const std::vector<std::string> kinds{"bool", "int", "float", "trigger"};
         for (const YamlNode::Entry& e : params.entries()) {
           places["parameter " + inQuotes(keyText(e))] = at(e.key);
@@ -144,7 +147,8 @@ class AssetFileReader {
       const DiagnosticContext lctx = ctx.withField("layers");
       if (layers.expectSequence(diags_, lctx, "a list of layers")) {
         for (const YamlNode& ln : layers.elements()) {
-          if (!ln.expectMap(diags_, lctx, "a layer {name, weight, default, states, transitions}")) continue;
+          if (!ln.expectMap(diags_, lctx, "a layer {name, weight, default, states, transitions}"))
+            continue;
           readLayer(*controller, ln, lctx, entry, places);
         }
       }
@@ -155,7 +159,8 @@ class AssetFileReader {
       std::size_t best = 0;
       for (const auto& [prefix, pos] : places)
         if (prefix.size() > best && problem.compare(0, prefix.size(), prefix) == 0 &&
-            (problem.size() == prefix.size() || problem[prefix.size()] == ':' || problem[prefix.size()] == ' ')) {
+            (problem.size() == prefix.size() || problem[prefix.size()] == ':' ||
+             problem[prefix.size()] == ' ')) {
           best = prefix.size();
           where = pos;
         }
@@ -176,7 +181,8 @@ class AssetFileReader {
     if (YamlNode w = ln.get("weight"); w && !w.isNull()) {
       if (auto v = w.readFloat(diags_, lctx.withField("layers.weight"))) {
         if (*v < 0.0 || *v > 1.0)
-          w.report(diags_, lctx.withField("layers.weight"), "expected a weight from 0 to 1, found " + w.describe());
+          w.report(diags_, lctx.withField("layers.weight"),
+                   "expected a weight from 0 to 1, found " + w.describe());
         else
           layer.weight = static_cast<float>(*v);
       }
@@ -218,8 +224,10 @@ class AssetFileReader {
             if (auto v = f.readString(diags_, tctx)) t.from = *v;
           if (YamlNode to = tn.require("to", diags_, tctx))
             if (auto v = to.readString(diags_, tctx)) t.to = *v;
-          if (YamlNode w = tn.get("when"); w && !w.isNull()) readWhen(controller, w, tctx.withField("when"), t);
-          places[layerPath + " transition " + std::to_string(layer.transitions.size() + 1)] = at(tn);
+          if (YamlNode w = tn.get("when"); w && !w.isNull())
+            readWhen(controller, w, tctx.withField("when"), t);
+          places[layerPath + " transition " + std::to_string(layer.transitions.size() + 1)] =
+              at(tn);
           layer.transitions.push_back(std::move(t));
         }
       }
@@ -227,14 +235,15 @@ class AssetFileReader {
     controller.layers.push_back(std::move(layer));
   }
 
-  void readWhen(const AnimatorController& controller, const YamlNode& w, const DiagnosticContext& ctx,
-                AnimatorTransition& t) {
+  void readWhen(const AnimatorController& controller, const YamlNode& w,
+                const DiagnosticContext& ctx, AnimatorTransition& t) {
     if (w.isScalar()) {
       t.trigger = w.text();
       return;
     }
     if (!w.isMap()) {
-      w.report(diags_, ctx, "expected a trigger name or a mapping of conditions, found " + w.describe());
+      w.report(diags_, ctx,
+               "expected a trigger name or a mapping of conditions, found " + w.describe());
       return;
     }
     for (const YamlNode::Entry& e : w.entries()) {
@@ -242,7 +251,9 @@ class AssetFileReader {
       const AnimatorParameter* p = controller.findParameter(param);
       if (p && p->kind == ParameterKind::Trigger && e.value.asBool() == true) {
         if (!t.trigger.empty())
-          e.key.report(diags_, ctx, "a transition waits for one trigger; '" + t.trigger + "' is already its trigger");
+          e.key.report(
+              diags_, ctx,
+              "a transition waits for one trigger; '" + t.trigger + "' is already its trigger");
         else
           t.trigger = param;
         continue;
@@ -252,10 +263,11 @@ class AssetFileReader {
         for (const YamlNode::Entry& opEntry : e.value.entries()) {
           auto op = parseConditionOp(keyText(opEntry));
           if (!op) {
-            opEntry.key.report(diags_, ctx,
-                               withSuggestions("unknown comparison '" + keyText(opEntry) +
-                                                   "' (expected equals, notEquals, greater or less)",
-                                               keyText(opEntry), ops));
+            opEntry.key.report(
+                diags_, ctx,
+                withSuggestions("unknown comparison '" + keyText(opEntry) +
+                                    "' (expected equals, notEquals, greater or less)",
+                                keyText(opEntry), ops));
             continue;
           }
           if (auto v = literal(opEntry.value, ctx)) t.conditions.push_back({param, *op, *v});
@@ -269,10 +281,12 @@ class AssetFileReader {
   std::optional<ConditionValue> literal(const YamlNode& v, const DiagnosticContext& ctx) {
     if (!v.quoted()) {
       if (auto b = v.asBool()) return ConditionValue{*b};
-      if (auto i = v.asInt(); i && *i >= INT32_MIN && *i <= INT32_MAX) return ConditionValue{static_cast<int>(*i)};
+      if (auto i = v.asInt(); i && *i >= INT32_MIN && *i <= INT32_MAX)
+        return ConditionValue{static_cast<int>(*i)};
       if (auto f = v.asFloat()) return ConditionValue{static_cast<float>(*f)};
     }
-    v.report(diags_, ctx, "expected true, false or a number to compare with, found " + v.describe());
+    v.report(diags_, ctx,
+             "expected true, false or a number to compare with, found " + v.describe());
     return std::nullopt;
   }
 
@@ -282,7 +296,8 @@ class AssetFileReader {
 
 }  // namespace
 
-std::shared_ptr<const AssetFile> AssetFile::read(const YamlNode& root, const std::string& file, Diagnostics& diags) {
+std::shared_ptr<const AssetFile> AssetFile::read(const YamlNode& root, const std::string& file,
+                                                 Diagnostics& diags) {
   auto out = std::make_shared<AssetFile>();
   out->file_ = file;
   AssetFileReader reader(file, diags);

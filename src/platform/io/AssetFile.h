@@ -65,7 +65,8 @@ class AssetFile {
 
   /// Reads the document `root` of the file named `file` in diagnostics. Returns null when
   /// any error was reported (all of them are).
-  static std::shared_ptr<const AssetFile> read(const YamlNode& root, const std::string& file, Diagnostics& diags);
+  static std::shared_ptr<const AssetFile> read(const YamlNode& root, const std::string& file,
+                                               Diagnostics& diags);
 
   const std::string& file() const { return file_; }
   const std::vector<ClipEntry>& clips() const { return clips_; }

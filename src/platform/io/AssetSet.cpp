@@ -16,10 +16,12 @@ template <class F>
 void forEachAsset(const AssetFile& f, F&& fn) {
   for (const auto& c : f.clips()) fn(ClipAsset::kAssetKind, c.clip->name, c.at);
   for (const auto& a : f.audio()) fn(AudioClipAsset::kAssetKind, a.name, a.at);
-  for (const auto& a : f.animators()) fn(AnimatorControllerAsset::kAssetKind, a.controller->name, a.at);
+  for (const auto& a : f.animators())
+    fn(AnimatorControllerAsset::kAssetKind, a.controller->name, a.at);
 }
 
-const Clip* findClip(const AssetSet& set, const std::vector<std::shared_ptr<const AssetFile>>& files,
+const Clip* findClip(const AssetSet& set,
+                     const std::vector<std::shared_ptr<const AssetFile>>& files,
                      std::string_view name, std::shared_ptr<const Clip>* out) {
   for (const auto& f : files)
     for (const auto& c : f->clips())
@@ -31,7 +33,8 @@ const Clip* findClip(const AssetSet& set, const std::vector<std::shared_ptr<cons
 }  // namespace
 
 std::shared_ptr<const AssetSet> AssetSet::link(std::vector<std::shared_ptr<const AssetFile>> files,
-                                               std::shared_ptr<const AssetSet> base, Diagnostics& diags) {
+                                               std::shared_ptr<const AssetSet> base,
+                                               Diagnostics& diags) {
   auto set = std::make_shared<AssetSet>();
   set->base_ = std::move(base);
   const std::size_t before = diags.count();
@@ -69,7 +72,8 @@ std::shared_ptr<const AssetSet> AssetSet::link(std::vector<std::shared_ptr<const
         std::shared_ptr<const Clip> clip;
         if (!findClip(*set, set->files_, sc.clip, &clip)) {
           const std::vector<std::string> known = set->names(ClipAsset::kAssetKind);
-          diags.add(f->file(), sc.at.line, sc.at.column, {"animator '" + controller->name + "'", {}, "clip"},
+          diags.add(f->file(), sc.at.line, sc.at.column,
+                    {"animator '" + controller->name + "'", {}, "clip"},
                     withSuggestions("unknown clip '" + sc.clip + "'", sc.clip, known));
           continue;
         }
@@ -93,7 +97,9 @@ const AssetFile* AssetSet::definingFile(std::string_view kind, std::string_view 
   return base_ ? base_->definingFile(kind, name) : nullptr;
 }
 
-bool AssetSet::has(std::string_view kind, std::string_view name) const { return definingFile(kind, name) != nullptr; }
+bool AssetSet::has(std::string_view kind, std::string_view name) const {
+  return definingFile(kind, name) != nullptr;
+}
 
 std::vector<std::string> AssetSet::names(std::string_view kind) const {
   std::vector<std::string> out = base_ ? base_->names(kind) : std::vector<std::string>{};
@@ -113,7 +119,8 @@ void AssetSet::install(AssetLibrary& library) const {
   };
   for (const auto& f : files_) {
     for (const auto& c : f->clips()) put(std::make_unique<ClipAsset>(c.clip), f->file());
-    for (const auto& a : f->audio()) put(std::make_unique<AudioClipAsset>(a.name, a.length), f->file());
+    for (const auto& a : f->audio())
+      put(std::make_unique<AudioClipAsset>(a.name, a.length), f->file());
   }
   for (const auto& a : animators_)
     if (const AssetFile* f = definingFile(AnimatorControllerAsset::kAssetKind, a->name))

@@ -23,7 +23,8 @@ class AssetSet {
   /// Links `files` (in order) on top of `base` (null for none). Returns null with every
   /// error in `diags` when a clip name is unknown or an asset is defined twice.
   static std::shared_ptr<const AssetSet> link(std::vector<std::shared_ptr<const AssetFile>> files,
-                                              std::shared_ptr<const AssetSet> base, Diagnostics& diags);
+                                              std::shared_ptr<const AssetSet> base,
+                                              Diagnostics& diags);
 
   /// Whether this set or its base holds an asset of `kind` ("clip", "audio", "animator").
   bool has(std::string_view kind, std::string_view name) const;

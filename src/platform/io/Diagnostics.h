@@ -12,53 +12,53 @@ namespace sf {
 
 /// One error in a data file.
 struct Diagnostic {
-    std::string file;        ///< the file as the user named it
-    int line = 0;            ///< 1-based; 0 when unknown
-    int column = 0;          ///< 1-based; 0 when unknown
-    std::string objectPath;  ///< scene object path the error is about, or empty
-    std::string field;       ///< field or key the error is about, or empty
-    std::string message;     ///< what is wrong, e.g. "expected a number, found a list"
-    /// Free-form location printed before the object and field when not empty, for files
-    /// whose parts are not scene objects, e.g. "steps[3] (until)".
-    std::string where;
+  std::string file;        ///< the file as the user named it
+  int line = 0;            ///< 1-based; 0 when unknown
+  int column = 0;          ///< 1-based; 0 when unknown
+  std::string objectPath;  ///< scene object path the error is about, or empty
+  std::string field;       ///< field or key the error is about, or empty
+  std::string message;     ///< what is wrong, e.g. "expected a number, found a list"
+  /// Free-form location printed before the object and field when not empty, for files
+  /// whose parts are not scene objects, e.g. "steps[3] (until)".
+  std::string where;
 };
 
 /// Where in a file's structure a value sits; readers copy it into the diagnostics they add.
 struct DiagnosticContext {
-    std::string where;
-    std::string objectPath;
-    std::string field;
+  std::string where;
+  std::string objectPath;
+  std::string field;
 
-    /// The same context naming another field.
-    DiagnosticContext withField(std::string name) const;
+  /// The same context naming another field.
+  DiagnosticContext withField(std::string name) const;
 };
 
 /// Collects the errors of one or more files, in the order they were found.
 class Diagnostics {
-public:
-    /// At most this many diagnostics are kept; later ones are counted but dropped, so a
-    /// pathological file cannot flood memory or the terminal.
-    static constexpr std::size_t kMaxKept = 500;
+ public:
+  /// At most this many diagnostics are kept; later ones are counted but dropped, so a
+  /// pathological file cannot flood memory or the terminal.
+  static constexpr std::size_t kMaxKept = 500;
 
-    void add(Diagnostic d);
-    void add(std::string file, int line, int column, const DiagnosticContext& context,
-             std::string message);
+  void add(Diagnostic d);
+  void add(std::string file, int line, int column, const DiagnosticContext& context,
+           std::string message);
 
-    bool empty() const { return total_ == 0; }
-    /// Every diagnostic added, including dropped ones.
-    std::size_t count() const { return total_; }
-    const std::vector<Diagnostic>& all() const { return kept_; }
-    void clear();
+  bool empty() const { return total_ == 0; }
+  /// Every diagnostic added, including dropped ones.
+  std::size_t count() const { return total_; }
+  const std::vector<Diagnostic>& all() const { return kept_; }
+  void clear();
 
-    /// One line per diagnostic, each ending in '\n', e.g.
-    /// `scenes/level4.yaml:12:9: object 'Canvas/YouWon', field 'youwonpanel': expected a
-    /// scene object path, found a number`. Unknown line or column and empty parts are left out.
-    std::string format() const;
-    static std::string format(const Diagnostic& d);
+  /// One line per diagnostic, each ending in '\n', e.g.
+  /// `scenes/level4.yaml:12:9: object 'Canvas/YouWon', field 'youwonpanel': expected a
+  /// scene object path, found a number`. Unknown line or column and empty parts are left out.
+  std::string format() const;
+  static std::string format(const Diagnostic& d);
 
-private:
-    std::vector<Diagnostic> kept_;
-    std::size_t total_ = 0;
+ private:
+  std::vector<Diagnostic> kept_;
+  std::size_t total_ = 0;
 };
 
 /// Case-insensitive edit distance (insertions, deletions, substitutions and swaps of two

@@ -45,8 +45,8 @@ struct FieldInfo;
 class FieldReader {
  public:
   /// Asset uses are appended to `desc.assetUses` (each distinct asset once).
-  FieldReader(SceneDescription& desc, const SceneIndex& index, const TypeRegistry& types, const AssetSet* assets,
-              Diagnostics& diags);
+  FieldReader(SceneDescription& desc, const SceneIndex& index, const TypeRegistry& types,
+              const AssetSet* assets, Diagnostics& diags);
 
   /// The value of `node` for `field` of a component on object `owner`; nothing, with every
   /// error reported, when it does not fit. `hasRefs` is set when the value holds references.
@@ -54,17 +54,24 @@ class FieldReader {
                                  const DiagnosticContext& ctx, bool& hasRefs);
 
  private:
-  std::optional<FieldValue> readScalarKind(const FieldInfo& field, const YamlNode& node, const DiagnosticContext& ctx);
+  std::optional<FieldValue> readScalarKind(const FieldInfo& field, const YamlNode& node,
+                                           const DiagnosticContext& ctx);
   std::optional<FieldValue> readLayerMask(const YamlNode& node, const DiagnosticContext& ctx);
-  std::optional<std::string> readName(const YamlNode& node, const DiagnosticContext& ctx, const char* expected);
-  std::optional<FieldValue> readObject(const YamlNode& node, int owner, const DiagnosticContext& ctx);
+  std::optional<std::string> readName(const YamlNode& node, const DiagnosticContext& ctx,
+                                      const char* expected);
+  std::optional<FieldValue> readObject(const YamlNode& node, int owner,
+                                       const DiagnosticContext& ctx);
   std::optional<FieldValue> readComponent(const FieldInfo& field, const YamlNode& node, int owner,
                                           const DiagnosticContext& ctx);
   std::optional<FieldValue> readTemplate(const YamlNode& node, const DiagnosticContext& ctx);
-  std::optional<FieldValue> readAsset(const FieldInfo& field, const YamlNode& node, const DiagnosticContext& ctx);
-  std::optional<FieldValue> readEvent(const YamlNode& node, int owner, const DiagnosticContext& ctx);
-  std::optional<FieldValue> readObjectMap(const YamlNode& node, int owner, const DiagnosticContext& ctx);
-  int resolveObject(const YamlNode& node, const std::string& path, int owner, const DiagnosticContext& ctx);
+  std::optional<FieldValue> readAsset(const FieldInfo& field, const YamlNode& node,
+                                      const DiagnosticContext& ctx);
+  std::optional<FieldValue> readEvent(const YamlNode& node, int owner,
+                                      const DiagnosticContext& ctx);
+  std::optional<FieldValue> readObjectMap(const YamlNode& node, int owner,
+                                          const DiagnosticContext& ctx);
+  int resolveObject(const YamlNode& node, const std::string& path, int owner,
+                    const DiagnosticContext& ctx);
 
   SceneDescription& desc_;
   const SceneIndex& index_;

@@ -85,14 +85,15 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     for (const auto& [key, value] : settings_) s.set(key, value);
     std::weak_ptr<FileGameBuild> self = weak_from_this();
     for (const std::string& name : scenes_)
-      runtime.catalogue().add(name, [self, name](Runtime& r, std::string& error) -> std::unique_ptr<Scene> {
-        auto build = self.lock();
-        if (!build) {
-          error = "the game build it belongs to is closed";
-          return nullptr;
-        }
-        return build->makeScene(r, name, error);
-      });
+      runtime.catalogue().add(
+          name, [self, name](Runtime& r, std::string& error) -> std::unique_ptr<Scene> {
+            auto build = self.lock();
+            if (!build) {
+              error = "the game build it belongs to is closed";
+              return nullptr;
+            }
+            return build->makeScene(r, name, error);
+          });
   }
 
   bool checkScene(std::string_view name, Diagnostics& diags) override {
@@ -110,7 +111,8 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     return ok;
   }
 
-  std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name, std::string& error) override {
+  std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name,
+                                   std::string& error) override {
     Diagnostics diags;
     std::shared_ptr<const SceneDescription> desc;
     if (std::find(scenes_.begin(), scenes_.end(), name) == scenes_.end())
@@ -126,9 +128,11 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
 
   /// The description of the scene file at `path`, read again only when it or one of its
   /// asset files changed; errors of a broken version are remembered and given again.
-  std::shared_ptr<const SceneDescription> describe(const fs::path& path, const std::string& name, Diagnostics& diags);
+  std::shared_ptr<const SceneDescription> describe(const fs::path& path, const std::string& name,
+                                                   Diagnostics& diags);
   /// The asset file at `path`, read again only when it changed.
-  std::shared_ptr<const AssetFile> assetFile(const fs::path& path, const std::string& display, Diagnostics& diags);
+  std::shared_ptr<const AssetFile> assetFile(const fs::path& path, const std::string& display,
+                                             Diagnostics& diags);
   const std::shared_ptr<const AssetSet>& assets() const { return assets_; }
 
  private:
@@ -166,12 +170,16 @@ bool FileGameBuild::read(Diagnostics& diags) {
   root.checkKeys({"scenes", "settings", "assets"}, diags, {});
 
   const DiagnosticContext sctx{{}, {}, "scenes"};
-  if (YamlNode list = root.require("scenes", diags, {}); list && list.expectSequence(diags, sctx, "a list of scene names")) {
+  if (YamlNode list = root.require("scenes", diags, {});
+      list && list.expectSequence(diags, sctx, "a list of scene names")) {
     for (const YamlNode& e : list.elements()) {
       auto name = e.readString(diags, sctx);
       if (!name) continue;
-      if (name->empty() || name->find('/') != std::string::npos || name->find('\\') != std::string::npos)
-        e.report(diags, sctx, "a scene name must be a file name (not empty, without '/'), found " + e.describe());
+      if (name->empty() || name->find('/') != std::string::npos ||
+          name->find('\\') != std::string::npos)
+        e.report(
+            diags, sctx,
+            "a scene name must be a file name (not empty, without '/'), found " + e.describe());
       else if (std::find(scenes_.begin(), scenes_.end(), *name) != scenes_.end())
         e.report(diags, sctx, "scene " + inQuotes(*name) + " is listed twice");
       else
@@ -183,7 +191,8 @@ bool FileGameBuild::read(Diagnostics& diags) {
     const DiagnosticContext ctx{{}, {}, "settings"};
     if (map.expectMap(diags, ctx, "a mapping of setting names to texts"))
       for (const YamlNode::Entry& e : map.entries())
-        if (auto v = e.value.readString(diags, ctx.withField("settings." + e.key.text()))) settings_[e.key.text()] = *v;
+        if (auto v = e.value.readString(diags, ctx.withField("settings." + e.key.text())))
+          settings_[e.key.text()] = *v;
   }
 
   std::vector<std::shared_ptr<const AssetFile>> files;
@@ -207,7 +216,8 @@ bool FileGameBuild::read(Diagnostics& diags) {
   return diags.count() == before;
 }
 
-std::shared_ptr<const AssetFile> FileGameBuild::assetFile(const fs::path& path, const std::string& display,
+std::shared_ptr<const AssetFile> FileGameBuild::assetFile(const fs::path& path,
+                                                          const std::string& display,
                                                           Diagnostics& diags) {
   const FileStamp stamp = FileStamp::of(path);
   AssetEntry& entry = assetCache_[cacheKey(path)];
@@ -225,14 +235,16 @@ std::shared_ptr<const AssetFile> FileGameBuild::assetFile(const fs::path& path, 
   return file;
 }
 
-std::shared_ptr<const SceneDescription> FileGameBuild::describe(const fs::path& path, const std::string& name,
+std::shared_ptr<const SceneDescription> FileGameBuild::describe(const fs::path& path,
+                                                                const std::string& name,
                                                                 Diagnostics& diags) {
   const FileStamp stamp = FileStamp::of(path);
   const std::string key = cacheKey(path);
   if (auto it = sceneCache_.find(key); it != sceneCache_.end() && stamp.exists) {
     SceneEntry& e = it->second;
     bool fresh = e.stamp == stamp && e.name == name;
-    for (const auto& [file, fileStamp] : e.assetFiles) fresh = fresh && FileStamp::of(file) == fileStamp;
+    for (const auto& [file, fileStamp] : e.assetFiles)
+      fresh = fresh && FileStamp::of(file) == fileStamp;
     if (fresh) {
       replay(e.errors, diags);
       return e.desc;
@@ -249,7 +261,8 @@ std::shared_ptr<const SceneDescription> FileGameBuild::describe(const fs::path& 
   options.types = &types_;
   options.buildAssets = assets_;
   options.directory = path.parent_path();
-  options.readAssetFile = [this, &entry](const fs::path& p, const std::string& display, Diagnostics& d) {
+  options.readAssetFile = [this, &entry](const fs::path& p, const std::string& display,
+                                         Diagnostics& d) {
     entry.assetFiles.emplace_back(p, FileStamp::of(p));
     return assetFile(p, display, d);
   };
@@ -275,7 +288,8 @@ fs::path nearbyBuild(const fs::path& dir) {
 
 }  // namespace
 
-std::shared_ptr<GameBuild> GameBuild::open(const fs::path& buildFile, const TypeRegistry& types, Diagnostics& diags) {
+std::shared_ptr<GameBuild> GameBuild::open(const fs::path& buildFile, const TypeRegistry& types,
+                                           Diagnostics& diags) {
   auto build = std::make_shared<FileGameBuild>(buildFile, types);
   if (!build->read(diags)) return nullptr;
   return build;
@@ -299,7 +313,8 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
       const fs::path buildFile = dir.parent_path() / "build.yaml";
       std::error_code ec;
       if (fs::is_regular_file(buildFile, ec)) {
-        auto build = std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));
+        auto build =
+            std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));
         if (!build) return false;
         return build->describe(file, name, diags) != nullptr;
       }

@@ -29,8 +29,8 @@ class GameBuild {
   /// Reads the build file and the asset files it names. Returns null, with every error in
   /// `diags`, when any of them is broken. Component types come from `types`, which must
   /// outlive the build.
-  static std::shared_ptr<GameBuild> open(const std::filesystem::path& buildFile, const TypeRegistry& types,
-                                         Diagnostics& diags);
+  static std::shared_ptr<GameBuild> open(const std::filesystem::path& buildFile,
+                                         const TypeRegistry& types, Diagnostics& diags);
   virtual ~GameBuild() = default;
 
   virtual const std::filesystem::path& file() const = 0;
@@ -54,7 +54,8 @@ class GameBuild {
   /// one text in `error`, when the scene is not in the build or its file is broken. The
   /// parsed file is kept, keyed by path, modification time and size, so a second build of
   /// an unchanged scene only looks at the file's time and size: it neither reads nor parses it.
-  virtual std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name, std::string& error) = 0;
+  virtual std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name,
+                                           std::string& error) = 0;
 };
 
 /// Checks one data file, as `streetfall check FILE` does; every error goes to `diags`.

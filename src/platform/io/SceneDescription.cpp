@@ -2,8 +2,8 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/io/AssetSet.h"
 #include "platform/io/Diagnostics.h"
@@ -19,9 +19,15 @@ struct SlotTables {
     if (p.isNull()) return p;
     const std::vector<SlotId>* table = nullptr;
     switch (static_cast<SceneDescription::RefKind>(p.generation)) {
-      case SceneDescription::RefKind::Object: table = &objects; break;
-      case SceneDescription::RefKind::Component: table = &components; break;
-      case SceneDescription::RefKind::Asset: table = &assets; break;
+      case SceneDescription::RefKind::Object:
+        table = &objects;
+        break;
+      case SceneDescription::RefKind::Component:
+        table = &components;
+        break;
+      case SceneDescription::RefKind::Asset:
+        table = &assets;
+        break;
     }
     return table && p.index - 1 < table->size() ? (*table)[p.index - 1] : SlotId{};
   }
@@ -55,7 +61,8 @@ std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::stri
   for (const AssetUse& use : assetUses) {
     // The asset of the file this scene sees: another scene's file may use the same name.
     const AssetFile* from = assets ? assets->definingFile(use.kind, use.name) : nullptr;
-    Asset* a = from ? runtime.assets().find(use.kind, use.name, from->file()) : runtime.assets().find(use.kind, use.name);
+    Asset* a = from ? runtime.assets().find(use.kind, use.name, from->file())
+                    : runtime.assets().find(use.kind, use.name);
     if (!a) {
       error = file + ": " + use.kind + " asset '" + use.name + "' is not loaded";
       return nullptr;
@@ -70,7 +77,8 @@ std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::stri
   slots.objects.reserve(objects.size());
   for (const Object& o : objects) {
     SceneObject* parent = o.parent >= 0 ? made[static_cast<std::size_t>(o.parent)] : nullptr;
-    SceneObject& g = o.isTemplate ? scene->createTemplate(o.name, parent) : scene->createObject(o.name, parent);
+    SceneObject& g =
+        o.isTemplate ? scene->createTemplate(o.name, parent) : scene->createObject(o.name, parent);
     if (o.tag != g.tag()) g.setTag(o.tag);
     g.setLayer(o.layer);
     g.setLocalPosition(o.position);
@@ -101,9 +109,12 @@ std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::stri
       ok = f.field->set(c, f.value);
     }
     if (!ok) {
-      Diagnostic d{file, f.at.line, f.at.column,
+      Diagnostic d{file,
+                   f.at.line,
+                   f.at.column,
                    pathOf(components[static_cast<std::size_t>(f.component)].object),
-                   c.type().name + "." + f.field->name, "the value does not fit this " + f.field->typeName() + " field",
+                   c.type().name + "." + f.field->name,
+                   "the value does not fit this " + f.field->typeName() + " field",
                    {}};
       error = Diagnostics::format(d);
       return nullptr;

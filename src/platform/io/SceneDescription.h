@@ -65,10 +65,10 @@ class SceneDescription {
   std::string name;
   std::string file;  ///< as diagnostics name it
   std::optional<NavigationRequest> navigation;
-  std::vector<Object> objects;  ///< scene objects and templates, parents before children
+  std::vector<Object> objects;             ///< scene objects and templates, parents before children
   std::vector<ComponentEntry> components;  ///< in object order, then file order
-  std::vector<FieldEntry> fields;           ///< in file order
-  std::vector<AssetUse> assetUses;          ///< distinct assets that fields name
+  std::vector<FieldEntry> fields;          ///< in file order
+  std::vector<AssetUse> assetUses;         ///< distinct assets that fields name
   /// The scene's assets (its own files on top of the build's); installed at instantiation.
   std::shared_ptr<const AssetSet> assets;
 

@@ -13,7 +13,8 @@ std::vector<std::string_view> split(std::string_view path) {
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = path.find('/', start);
-    parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    parts.push_back(path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
@@ -71,12 +72,14 @@ SceneIndex::SceneIndex(const SceneDescription& desc)
 std::string SceneIndex::describeMatches(const std::vector<int>& matches) const {
   std::string lines;
   for (std::size_t i = 0; i < matches.size() && i < 5; ++i)
-    lines += (i ? ", " : "") + std::to_string(desc_.objects[static_cast<std::size_t>(matches[i])].at.line);
+    lines += (i ? ", " : "") +
+             std::to_string(desc_.objects[static_cast<std::size_t>(matches[i])].at.line);
   if (matches.size() > 5) lines += ", ...";
   return std::to_string(matches.size()) + " objects (at lines " + lines + ")";
 }
 
-SceneIndex::Found SceneIndex::walk(std::string_view path, std::vector<int> level, std::string_view what) const {
+SceneIndex::Found SceneIndex::walk(std::string_view path, std::vector<int> level,
+                                   std::string_view what) const {
   const std::vector<std::string_view> parts = split(path);
   std::string reached(parts[0]);
   for (std::size_t p = 1; p < parts.size(); ++p) {
@@ -91,7 +94,8 @@ SceneIndex::Found SceneIndex::walk(std::string_view path, std::vector<int> level
           const std::string& n = desc_.objects[static_cast<std::size_t>(c)].name;
           if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
         }
-      std::string message = "unknown " + std::string(what) + " " + inQuotes(path) + ": " + inQuotes(reached);
+      std::string message =
+          "unknown " + std::string(what) + " " + inQuotes(path) + ": " + inQuotes(reached);
       message += names.empty() ? " has no children" : " has no child " + inQuotes(parts[p]);
       return {-1, message + candidates(parts[p], names, "its children")};
     }
@@ -100,18 +104,21 @@ SceneIndex::Found SceneIndex::walk(std::string_view path, std::vector<int> level
     reached += parts[p];
   }
   if (level.size() > 1)
-    return {-1, "the " + std::string(what) + " " + inQuotes(path) + " is ambiguous: it names " + describeMatches(level)};
+    return {-1, "the " + std::string(what) + " " + inQuotes(path) + " is ambiguous: it names " +
+                    describeMatches(level)};
   return {level.front(), {}};
 }
 
 SceneIndex::Found SceneIndex::object(std::string_view path, int owner) const {
   const std::vector<std::string_view> parts = split(path);
   if (std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); }))
-    return {-1, "expected a scene object path (names joined by single '/'), found " + inQuotes(path)};
+    return {-1,
+            "expected a scene object path (names joined by single '/'), found " + inQuotes(path)};
   const int root = owner >= 0 ? templateRootOf(owner) : -1;
   if (root >= 0 && desc_.objects[static_cast<std::size_t>(root)].name == parts[0]) {
     Found inTemplate = walk(path, {root}, "object path");
-    if (inTemplate.index >= 0 || inTemplate.error.find("ambiguous") != std::string::npos) return inTemplate;
+    if (inTemplate.index >= 0 || inTemplate.error.find("ambiguous") != std::string::npos)
+      return inTemplate;
     // Nothing in the template: the scene's objects may still have it.
     if (roots_.find(parts[0]) == roots_.end()) return inTemplate;
   }
@@ -123,7 +130,8 @@ SceneIndex::Found SceneIndex::object(std::string_view path, int owner) const {
       templateToo.push_back(desc_.objects[static_cast<std::size_t>(root)].name);
     }
     const std::vector<std::string>& names = root >= 0 ? templateToo : sortedRootNames();
-    const std::string where = root >= 0 ? "no root object (nor this template) is called " : "no root object is called ";
+    const std::string where =
+        root >= 0 ? "no root object (nor this template) is called " : "no root object is called ";
     return {-1, "unknown object path " + inQuotes(path) + ": " + where + inQuotes(parts[0]) +
                     candidates(parts[0], names, "root objects")};
   }
@@ -139,8 +147,10 @@ SceneIndex::Found SceneIndex::below(std::string_view path, int from) const {
   std::vector<std::string> names;
   for (int c : children_[static_cast<std::size_t>(from)]) {
     const std::string& n = desc_.objects[static_cast<std::size_t>(c)].name;
-    if (n == parts[0]) level.push_back(c);
-    else names.push_back(n);
+    if (n == parts[0])
+      level.push_back(c);
+    else
+      names.push_back(n);
   }
   if (level.empty())
     return {-1, "unknown child path " + inQuotes(path) + ": " + inQuotes(fromPath) +
@@ -158,7 +168,8 @@ SceneIndex::Found SceneIndex::templateNamed(std::string_view name) const {
     return {-1, "unknown template " + inQuotes(name) + candidates(name, names, "templates")};
   }
   if (it->second.size() > 1)
-    return {-1, "the template name " + inQuotes(name) + " is ambiguous: it names " + describeMatches(it->second)};
+    return {-1, "the template name " + inQuotes(name) + " is ambiguous: it names " +
+                    describeMatches(it->second)};
   return {it->second.front(), {}};
 }
 

@@ -36,7 +36,9 @@ class SceneIndex {
   Found templateNamed(std::string_view name) const;
 
   /// Indices in `desc.components` of the components of object `index`, in order.
-  const std::vector<int>& componentsOf(int index) const { return components_[static_cast<std::size_t>(index)]; }
+  const std::vector<int>& componentsOf(int index) const {
+    return components_[static_cast<std::size_t>(index)];
+  }
   /// The root of the template object `index` belongs to, or -1 for a scene object.
   int templateRootOf(int index) const { return templateRoot_[static_cast<std::size_t>(index)]; }
 
@@ -45,7 +47,8 @@ class SceneIndex {
   Found walk(std::string_view path, std::vector<int> level, std::string_view prefix) const;
   std::string describeMatches(const std::vector<int>& matches) const;
   /// "(did you mean ...?)" or a short list of what there is, within the suggestion budget.
-  std::string candidates(std::string_view wrong, const std::vector<std::string>& names, const char* listIntro) const;
+  std::string candidates(std::string_view wrong, const std::vector<std::string>& names,
+                         const char* listIntro) const;
   const std::vector<std::string>& sortedRootNames() const;
 
   const SceneDescription& desc_;

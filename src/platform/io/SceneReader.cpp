@@ -26,7 +26,9 @@ class SceneFileReader {
       : options_(options), diags_(diags), desc_(desc) {}
 
   void read(const YamlNode& root) {
-    if (!root.expectMap(diags_, {}, "a scene mapping {scene, assets, navigation, objects, templates}")) return;
+    if (!root.expectMap(diags_, {},
+                        "a scene mapping {scene, assets, navigation, objects, templates}"))
+      return;
     root.checkKeys({"scene", "assets", "navigation", "objects", "templates"}, diags_, {});
     readName(root);
     readAssets(root.get("assets"));
@@ -63,7 +65,8 @@ class SceneFileReader {
           e.report(diags_, ctx, "cannot read the asset file " + inQuotes(path.string()));
           continue;
         }
-        if (auto f = options_.readAssetFile(path, path.string(), diags_)) files.push_back(std::move(f));
+        if (auto f = options_.readAssetFile(path, path.string(), diags_))
+          files.push_back(std::move(f));
       }
     }
     if (files.empty()) {
@@ -83,16 +86,18 @@ class SceneFileReader {
       return;
     }
     if (n.asBool() == false) return;
-    if (!n.expectMap(diags_, ctx, "a navigation mapping {agentRadius, agentHeight, maxClimb, maxSlope, cellSize}"))
+    if (!n.expectMap(
+            diags_, ctx,
+            "a navigation mapping {agentRadius, agentHeight, maxClimb, maxSlope, cellSize}"))
       return;
     n.checkKeys({"agentRadius", "agentHeight", "maxClimb", "maxSlope", "cellSize"}, diags_, ctx);
     NavigationRequest nav;
     struct Setting {
       const char* key;
       float* value;
-      double min;      // the least value allowed
+      double min;       // the least value allowed
       bool minAllowed;  // whether `min` itself is allowed
-      double max;      // exclusive upper bound
+      double max;       // exclusive upper bound
       const char* expected;
     };
     constexpr double kNoMax = 1e30;
@@ -125,7 +130,9 @@ class SceneFileReader {
 
   void readObject(const YamlNode& n, int parent, bool isTemplate, const std::string& parentPath) {
     DiagnosticContext ctx{isTemplate ? "template" : "", parentPath, {}};
-    if (!n.expectMap(diags_, ctx, "an object {name, tag, layer, active, position, rotation, scale, components, children}"))
+    if (!n.expectMap(diags_, ctx,
+                     "an object {name, tag, layer, active, position, rotation, scale, components, "
+                     "children}"))
       return;
     SceneDescription::Object o;
     o.parent = parent;
@@ -134,13 +141,15 @@ class SceneFileReader {
     const YamlNode nameNode = n.require("name", diags_, ctx);
     if (nameNode) {
       auto name = nameNode.readString(diags_, ctx.withField("name"));
-      if (name && name->empty()) nameNode.report(diags_, ctx.withField("name"), "an object's name cannot be empty");
+      if (name && name->empty())
+        nameNode.report(diags_, ctx.withField("name"), "an object's name cannot be empty");
       if (name) o.name = *name;
     }
     const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
     ctx.objectPath = path;
-    n.checkKeys({"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"}, diags_,
-                ctx);
+    n.checkKeys({"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                 "children"},
+                diags_, ctx);
     if (YamlNode v = n.get("tag"); given(v))
       if (auto x = v.readString(diags_, ctx.withField("tag"))) o.tag = *x;
     if (YamlNode v = n.get("layer"); given(v))
@@ -180,12 +189,14 @@ class SceneFileReader {
       std::vector<std::string> names;
       for (const TypeInfo* t : options_.types->all())
         if (t->factory) names.push_back(t->name);
-      typeNode.report(diags_, ctx.withField("type"), withSuggestions("unknown component type " + inQuotes(*name), *name, names));
+      typeNode.report(diags_, ctx.withField("type"),
+                      withSuggestions("unknown component type " + inQuotes(*name), *name, names));
       return;
     }
     if (!type->factory) {
-      typeNode.report(diags_, ctx.withField("type"),
-                      inQuotes(*name) + " is a base type of other components and cannot be placed itself");
+      typeNode.report(
+          diags_, ctx.withField("type"),
+          inQuotes(*name) + " is a base type of other components and cannot be placed itself");
       return;
     }
     desc_.components.push_back({type, object});
@@ -209,7 +220,9 @@ class SceneFileReader {
             e.key.report(diags_, ctx, type.name + " is not a behaviour: it has no enabled flag");
           } else {
             const std::vector<std::string> names = type.allFieldNames();
-            e.key.report(diags_, ctx, withSuggestions("unknown field " + inQuotes(key) + " of " + type.name, key, names));
+            e.key.report(
+                diags_, ctx,
+                withSuggestions("unknown field " + inQuotes(key) + " of " + type.name, key, names));
           }
           continue;
         }
@@ -222,7 +235,8 @@ class SceneFileReader {
         if (e.value.isNull()) continue;
         bool hasRefs = false;
         if (auto v = values.read(*field, e.value, object, ctx, hasRefs))
-          desc_.fields.push_back({static_cast<int>(ci), field, std::move(*v), hasRefs, at(e.value)});
+          desc_.fields.push_back(
+              {static_cast<int>(ci), field, std::move(*v), hasRefs, at(e.value)});
       }
     }
   }
@@ -230,14 +244,15 @@ class SceneFileReader {
   const SceneReadOptions& options_;
   Diagnostics& diags_;
   SceneDescription& desc_;
-  std::vector<std::string> paths_;                 // per object
-  std::vector<DiagnosticContext> contexts_;        // per object
-  std::vector<YamlNode> componentNodes_;           // per component
+  std::vector<std::string> paths_;           // per object
+  std::vector<DiagnosticContext> contexts_;  // per object
+  std::vector<YamlNode> componentNodes_;     // per component
 };
 
 }  // namespace
 
-std::shared_ptr<const SceneDescription> SceneReader::read(const YamlDocument& doc, const SceneReadOptions& options,
+std::shared_ptr<const SceneDescription> SceneReader::read(const YamlDocument& doc,
+                                                          const SceneReadOptions& options,
                                                           Diagnostics& diags) {
   const std::size_t before = diags.count();
   auto desc = std::make_shared<SceneDescription>();

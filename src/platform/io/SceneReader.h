@@ -40,15 +40,16 @@ struct SceneReadOptions {
   /// Reads the asset file at `path` (named `display` in diagnostics), or returns it from a
   /// cache; null with its errors in `diags` when it is broken. Unset: asset files cannot be
   /// named (an error).
-  std::function<std::shared_ptr<const AssetFile>(const std::filesystem::path& path, const std::string& display,
-                                                 Diagnostics& diags)>
+  std::function<std::shared_ptr<const AssetFile>(const std::filesystem::path& path,
+                                                 const std::string& display, Diagnostics& diags)>
       readAssetFile;
 };
 
 class SceneReader {
  public:
   /// The description of the scene in `doc`, or null with every error in `diags`.
-  static std::shared_ptr<const SceneDescription> read(const YamlDocument& doc, const SceneReadOptions& options,
+  static std::shared_ptr<const SceneDescription> read(const YamlDocument& doc,
+                                                      const SceneReadOptions& options,
                                                       Diagnostics& diags);
 };
 

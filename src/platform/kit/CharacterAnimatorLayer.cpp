@@ -10,7 +10,9 @@ namespace sf {
 SF_DEFINE_COMPONENT(CharacterAnimatorLayer)
 
 void CharacterAnimatorLayer::describe(TypeBuilder<CharacterAnimatorLayer>& t) {
-  t.summary("The kit's animator layer: animator feed, state tags, single-instance slot, end-of-frame loop.");
+  t.summary(
+      "The kit's animator layer: animator feed, state tags, single-instance slot, end-of-frame "
+      "loop.");
   t.field("inputDampTime", &CharacterAnimatorLayer::inputDampTime);
   t.field("customActionTag", &CharacterAnimatorLayer::customActionTag);
   t.sequence("ControllerUpdateLoop", &CharacterAnimatorLayer::ControllerUpdateLoop);
@@ -22,7 +24,8 @@ bool CharacterAnimatorLayer::isAnyLayerInTag(std::string_view tag) const {
 }
 
 bool CharacterAnimatorLayer::isInCustomAction() const {
-  return ThirdPersonMotor::isInCustomAction() || (!customActionTag.empty() && isAnyLayerInTag(customActionTag));
+  return ThirdPersonMotor::isInCustomAction() ||
+         (!customActionTag.empty() && isAnyLayerInTag(customActionTag));
 }
 
 bool CharacterAnimatorLayer::hasState(std::string_view state) const {

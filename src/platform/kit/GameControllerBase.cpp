@@ -10,7 +10,9 @@ namespace sf {
 SF_DEFINE_COMPONENT(GameControllerBase)
 
 void GameControllerBase::describe(TypeBuilder<GameControllerBase>& t) {
-  t.summary("One per scene: takes or spawns the player, keeps a dead player's body, respawns with a template.");
+  t.summary(
+      "One per scene: takes or spawns the player, keeps a dead player's body, respawns with a "
+      "template.");
   t.field("spawnPoint", &GameControllerBase::spawnPoint);
   t.field("playerTemplate", &GameControllerBase::playerTemplate);
   t.field("respawnTimer", &GameControllerBase::respawnTimer);
@@ -56,7 +58,8 @@ void GameControllerBase::watch(CharacterBase& character) {
 void GameControllerBase::spawnPlayer() {
   SceneObject& source = *playerTemplate;
   SceneObject* at = spawnPoint.get();
-  SceneObject& player = at ? scene().spawn(source, at->position(), at->rotation()) : scene().spawn(source);
+  SceneObject& player =
+      at ? scene().spawn(source, at->position(), at->rotation()) : scene().spawn(source);
   currentPlayer = &player;
   currentController = player.getComponent<CharacterBase>();
   if (CharacterBase* c = currentController.get()) watch(*c);

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/MissingReference.h"
+#include "platform/core/SceneObject.h"
 
 namespace sf {
 

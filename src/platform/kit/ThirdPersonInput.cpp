@@ -10,7 +10,8 @@ namespace sf {
 SF_DEFINE_COMPONENT(ThirdPersonInput)
 
 void ThirdPersonInput::describe(TypeBuilder<ThirdPersonInput>& t) {
-  t.summary("The kit's third-person input: move axes, sprint, crouch, strafe, jump and roll bindings.");
+  t.summary(
+      "The kit's third-person input: move axes, sprint, crouch, strafe, jump and roll bindings.");
   t.field("horizontalInput", &ThirdPersonInput::horizontalInput);
   t.field("verticalInput", &ThirdPersonInput::verticalInput);
   t.field("sprintInput", &ThirdPersonInput::sprintInput);

@@ -30,12 +30,16 @@ bool isWithin(const SceneObject* object, const SceneObject& root) {
 
 }  // namespace
 
-std::vector<std::string> choiceNames(LocomotionType) { return {"FreeWithStrafe", "OnlyStrafe", "OnlyFree"}; }
+std::vector<std::string> choiceNames(LocomotionType) {
+  return {"FreeWithStrafe", "OnlyStrafe", "OnlyFree"};
+}
 
 SF_DEFINE_COMPONENT(ThirdPersonMotor)
 
 void ThirdPersonMotor::describe(TypeBuilder<ThirdPersonMotor>& t) {
-  t.summary("The kit's third-person motor: camera-relative walking, running and sprinting, actions, collisions.");
+  t.summary(
+      "The kit's third-person motor: camera-relative walking, running and sprinting, actions, "
+      "collisions.");
   t.field("locomotionType", &ThirdPersonMotor::locomotionType);
   t.field("walkSpeed", &ThirdPersonMotor::walkSpeed);
   t.field("runningSpeed", &ThirdPersonMotor::runningSpeed);
@@ -100,7 +104,8 @@ void ThirdPersonMotor::Strafe() {
 }
 
 void ThirdPersonMotor::Jump() {
-  if (!isGrounded || isCrouching || isInAnAction() || lockMovement || currentStamina <= 0.0f) return;
+  if (!isGrounded || isCrouching || isInAnAction() || lockMovement || currentStamina <= 0.0f)
+    return;
   currentStamina -= jumpStamina;
   isJumping = true;
   isGrounded = false;
@@ -123,7 +128,8 @@ Sequence ThirdPersonMotor::RollMovement() {
     co_await nextFrame();
     double dt = std::min(runtime().deltaTime(), left);
     left -= runtime().deltaTime();
-    if (!ragdolled && !isDead) moveBlocked(flat(sceneObject().forward()) * (rollSpeed * static_cast<float>(dt)));
+    if (!ragdolled && !isDead)
+      moveBlocked(flat(sceneObject().forward()) * (rollSpeed * static_cast<float>(dt)));
   }
   isRolling = false;
 }
@@ -135,7 +141,8 @@ void ThirdPersonMotor::RotateToTarget(const SceneObject& target) {
 
 void ThirdPersonMotor::RotateWithAnotherTransform(const SceneObject& reference) {
   Vec3 heading = flat(reference.forward());
-  if (math::magnitude(heading) > math::kEpsilon) sceneObject().setRotation(math::lookRotation(heading));
+  if (math::magnitude(heading) > math::kEpsilon)
+    sceneObject().setRotation(math::lookRotation(heading));
 }
 
 // ---- movement -----------------------------------------------------------------------
@@ -172,15 +179,22 @@ void ThirdPersonMotor::updateMotor(double dt) {
   moveDirection = dir;
 
   if (isGrounded) {
-    if (isSprinting && amount > 0.0f) moveSpeed = sprintSpeed;
-    else if (isCrouching || amount <= walkInputLimit) moveSpeed = walkSpeed;
-    else moveSpeed = runningSpeed;
-    if (amount > 0.0f) moveBlocked(math::normalized(dir) * (moveSpeed * amount * step));
-    else moveSpeed = 0.0f;
+    if (isSprinting && amount > 0.0f)
+      moveSpeed = sprintSpeed;
+    else if (isCrouching || amount <= walkInputLimit)
+      moveSpeed = walkSpeed;
+    else
+      moveSpeed = runningSpeed;
+    if (amount > 0.0f)
+      moveBlocked(math::normalized(dir) * (moveSpeed * amount * step));
+    else
+      moveSpeed = 0.0f;
   } else {
-    // In the air the take-off velocity carries on, steered by the input as far as air control allows.
+    // In the air the take-off velocity carries on, steered by the input as far as air control
+    // allows.
     Vec3 wanted = dir * airSpeed;
-    airVelocity_ = math::lerp(airVelocity_, wanted, math::clamp01(airControl) * std::min(1.0f, step * 10.0f));
+    airVelocity_ =
+        math::lerp(airVelocity_, wanted, math::clamp01(airControl) * std::min(1.0f, step * 10.0f));
     moveSpeed = math::magnitude(airVelocity_);
     moveBlocked(airVelocity_ * step);
   }
@@ -188,7 +202,8 @@ void ThirdPersonMotor::updateMotor(double dt) {
   if (isStrafing) {
     if (Camera* cam = Camera::main(scene())) {
       Vec3 view = flat(cam->sceneObject().forward());
-      if (math::magnitude(view) > math::kEpsilon) sceneObject().setRotation(math::lookRotation(view));
+      if (math::magnitude(view) > math::kEpsilon)
+        sceneObject().setRotation(math::lookRotation(view));
     }
   } else if (canMove && amount > 0.0f) {
     turnToward(dir, rotationSpeed * step);
@@ -217,7 +232,8 @@ void ThirdPersonMotor::updateVertical(float dt) {
   Vec3 feet = sceneObject().position();
   float fall = verticalVelocity < 0.0f ? -verticalVelocity * dt : 0.0f;
   bool rising = verticalVelocity > 0.0f;
-  std::optional<float> ground = rising ? std::nullopt : groundCheck(feet, std::max(fall, stepOffset));
+  std::optional<float> ground =
+      rising ? std::nullopt : groundCheck(feet, std::max(fall, stepOffset));
   if (ground && (isGrounded || feet.y - *ground <= fall + kSkin)) {
     // Standing: keep the feet on the ground, stepping up or down small steps.
     sceneObject().setPosition(Vec3{feet.x, *ground, feet.z});
@@ -231,7 +247,8 @@ void ThirdPersonMotor::updateVertical(float dt) {
   verticalVelocity -= gravity * dt;
   float dy = verticalVelocity * dt;
   if (dy < 0.0f) {
-    if (auto landing = groundCheck(feet, -dy); landing && feet.y + dy <= *landing) dy = *landing - feet.y;
+    if (auto landing = groundCheck(feet, -dy); landing && feet.y + dy <= *landing)
+      dy = *landing - feet.y;
   }
   sceneObject().setPosition(feet + Vec3{0.0f, dy, 0.0f});
   if (!isGrounded && airVelocity_ == Vec3{0.0f}) airVelocity_ = moveDirection * moveSpeed;
@@ -293,7 +310,8 @@ std::optional<float> ThirdPersonMotor::groundCheck(const Vec3& feet, float maxDr
   float reach = stepOffset + std::max(maxDrop, 0.0f) + kSkin;
   float travelled = 0.0f;
   for (int i = 0; i <= kMaxOwnHits; ++i) {
-    auto hit = physics->raycast(origin - math::kUp * travelled, -math::kUp, reach - travelled, blockingLayers);
+    auto hit = physics->raycast(origin - math::kUp * travelled, -math::kUp, reach - travelled,
+                                blockingLayers);
     if (!hit) return std::nullopt;
     if (!isWithin(hit->object, sceneObject())) return hit->point.y;
     travelled += hit->distance + kSkin;

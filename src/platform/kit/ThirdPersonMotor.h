@@ -132,7 +132,8 @@ class ThirdPersonMotor : public CharacterBase {
   /// How far the capsule standing at `feet` can move along unit `direction`, up to
   /// `maxDistance`, before it touches a blocking collider; `hitNormal` receives the
   /// (horizontal) normal of what stops it. The one place movement asks the physics world.
-  float freeDistance(const Vec3& feet, const Vec3& direction, float maxDistance, Vec3* hitNormal = nullptr) const;
+  float freeDistance(const Vec3& feet, const Vec3& direction, float maxDistance,
+                     Vec3* hitNormal = nullptr) const;
   /// The height of the ground below `feet`, looked for from `stepOffset` above down to
   /// `maxDrop` below; nullopt without ground. A scene without a physics world answers the
   /// feet's own height.

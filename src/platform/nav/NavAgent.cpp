@@ -1,7 +1,7 @@
 #include "platform/nav/NavAgent.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/nav/NavigationSystem.h"
 
 namespace sf {

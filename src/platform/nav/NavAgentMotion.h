@@ -16,7 +16,7 @@ class NavAgentMotion {
  public:
   /// Result of one advance.
   struct Step {
-    Vec3 position{0.0f};   ///< where the agent is now, m
+    Vec3 position{0.0f};  ///< where the agent is now, m
     /// Unit horizontal direction of travel: of this advance when `moved`, else of the last
     /// one (zero before the agent ever moved).
     Vec3 direction{0.0f};
@@ -70,7 +70,7 @@ class NavAgentMotion {
   size_t next_ = 0;                 ///< the corner being walked to
   float sincePlan_ = 0.0f;
   float remaining_ = 0.0f;
-  Vec3 last_{0.0f};                 ///< position handed back by the last advance
+  Vec3 last_{0.0f};  ///< position handed back by the last advance
   bool hasLast_ = false;
   Vec3 facing_{0.0f};
 };

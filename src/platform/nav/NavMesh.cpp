@@ -25,8 +25,8 @@ constexpr int kMaxGridCells = 2048 * 2048;
 constexpr unsigned short kWalkableFlag = 1;
 // Nearest-polygon searches grow through these half extents (m): small boxes are cheap and
 // answer almost every query, the large ones catch points far off the mesh.
-constexpr std::array<std::array<float, 3>, 4> kSearchExtents{{
-    {1.0f, 2.0f, 1.0f}, {4.0f, 4.0f, 4.0f}, {16.0f, 8.0f, 16.0f}, {64.0f, 32.0f, 64.0f}}};
+constexpr std::array<std::array<float, 3>, 4> kSearchExtents{
+    {{1.0f, 2.0f, 1.0f}, {4.0f, 4.0f, 4.0f}, {16.0f, 8.0f, 16.0f}, {64.0f, 32.0f, 64.0f}}};
 
 /// Collects Recast's error messages, which its default context drops.
 class BuildLog : public rcContext {
@@ -42,12 +42,24 @@ class BuildLog : public rcContext {
   }
 };
 
-struct HeightfieldFree { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactFree { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContoursFree { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshFree { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct NavMeshFree { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
-struct QueryFree { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+struct HeightfieldFree {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactFree {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContoursFree {
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshFree {
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct NavMeshFree {
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryFree {
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
 
 void appendBox(const NavBox& box, std::vector<float>& verts, std::vector<int>& tris) {
   const int base = static_cast<int>(verts.size() / 3);
@@ -63,17 +75,17 @@ void appendBox(const NavBox& box, std::vector<float>& verts, std::vector<int>& t
     std::array<int, 4> c;
     Vec3 out;
   };
-  static const Face faces[6] = {
-      {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 5, 7, 3}, {1, 0, 0}}, {{0, 4, 5, 1}, {0, -1, 0}},
-      {{2, 3, 7, 6}, {0, 1, 0}},  {{0, 1, 3, 2}, {0, 0, -1}}, {{4, 6, 7, 5}, {0, 0, 1}}};
+  static const Face faces[6] = {{{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 5, 7, 3}, {1, 0, 0}},
+                                {{0, 4, 5, 1}, {0, -1, 0}}, {{2, 3, 7, 6}, {0, 1, 0}},
+                                {{0, 1, 3, 2}, {0, 0, -1}}, {{4, 6, 7, 5}, {0, 0, 1}}};
   auto corner = [&](int i) {
     const float* v = &verts[static_cast<size_t>(base + i) * 3];
     return Vec3{v[0], v[1], v[2]};
   };
   for (const Face& f : faces) {
     const Vec3 outward = q * f.out;
-    for (const std::array<int, 3>& t : {std::array<int, 3>{f.c[0], f.c[1], f.c[2]},
-                                        std::array<int, 3>{f.c[0], f.c[2], f.c[3]}}) {
+    for (const std::array<int, 3>& t :
+         {std::array<int, 3>{f.c[0], f.c[1], f.c[2]}, std::array<int, 3>{f.c[0], f.c[2], f.c[3]}}) {
       // Recast walks a triangle when (v1 - v0) x (v2 - v0) points up: wind every face so
       // that this cross product points out of the box.
       const Vec3 n = glm::cross(corner(t[1]) - corner(t[0]), corner(t[2]) - corner(t[0]));
@@ -105,11 +117,17 @@ bool addUprightBox(const NavBox& box, rcContext& ctx, rcHeightfield& hf, int fla
   const float ez = std::abs(u.z) * h.x + std::abs(v.z) * h.z;
   const float cs = hf.cs, half = hf.cs * 0.5f;
   const int x0 = std::max(0, static_cast<int>(std::floor((box.center.x - ex - hf.bmin[0]) / cs)));
-  const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + ex - hf.bmin[0]) / cs)));
+  const int x1 =
+      std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + ex - hf.bmin[0]) / cs)));
   const int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - ez - hf.bmin[2]) / cs)));
-  const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + ez - hf.bmin[2]) / cs)));
-  const int smin = std::clamp(static_cast<int>(std::floor((box.center.y - h.y - hf.bmin[1]) / hf.ch)), 0, RC_SPAN_MAX_HEIGHT);
-  const int smax = std::clamp(static_cast<int>(std::ceil((box.center.y + h.y - hf.bmin[1]) / hf.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+  const int z1 =
+      std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + ez - hf.bmin[2]) / cs)));
+  const int smin =
+      std::clamp(static_cast<int>(std::floor((box.center.y - h.y - hf.bmin[1]) / hf.ch)), 0,
+                 RC_SPAN_MAX_HEIGHT);
+  const int smax =
+      std::clamp(static_cast<int>(std::ceil((box.center.y + h.y - hf.bmin[1]) / hf.ch)), smin + 1,
+                 RC_SPAN_MAX_HEIGHT);
   // Cells overlapping the box's footprint, by separating axes: the world's x and z (the
   // bounds above) and the box's own two horizontal axes.
   const float ru = (std::abs(u.x) + std::abs(u.z)) * half;
@@ -118,9 +136,10 @@ bool addUprightBox(const NavBox& box, rcContext& ctx, rcHeightfield& hf, int fla
     for (int x = x0; x <= x1; ++x) {
       const float dx = hf.bmin[0] + (x + 0.5f) * cs - box.center.x;
       const float dz = hf.bmin[2] + (z + 0.5f) * cs - box.center.z;
-      if (std::abs(dx * u.x + dz * u.z) >= h.x + ru || std::abs(dx * v.x + dz * v.z) >= h.z + rv) continue;
-      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                     RC_WALKABLE_AREA, flagMergeThreshold))
+      if (std::abs(dx * u.x + dz * u.z) >= h.x + ru || std::abs(dx * v.x + dz * v.z) >= h.z + rv)
+        continue;
+      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                     static_cast<unsigned short>(smax), RC_WALKABLE_AREA, flagMergeThreshold))
         return false;
     }
   }
@@ -144,14 +163,18 @@ bool fillBox(const NavBox& box, float agentHeight, rcContext& ctx, rcHeightfield
   if (2.0f * e.y < agentHeight) return true;
   const float cs = hf.cs, ch = hf.ch;
   const int x0 = std::max(0, static_cast<int>(std::floor((box.center.x - e.x - hf.bmin[0]) / cs)));
-  const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + e.x - hf.bmin[0]) / cs)));
+  const int x1 =
+      std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + e.x - hf.bmin[0]) / cs)));
   const int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - e.z - hf.bmin[2]) / cs)));
-  const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + e.z - hf.bmin[2]) / cs)));
+  const int z1 =
+      std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + e.z - hf.bmin[2]) / cs)));
   const Vec3 d = toLocal * Vec3{0.0f, 1.0f, 0.0f};
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
       // The vertical line through the cell's centre, (px, t, pz), in box space: o + t d.
-      const Vec3 o = toLocal * (Vec3{hf.bmin[0] + (x + 0.5f) * cs, 0.0f, hf.bmin[2] + (z + 0.5f) * cs} - box.center);
+      const Vec3 o =
+          toLocal *
+          (Vec3{hf.bmin[0] + (x + 0.5f) * cs, 0.0f, hf.bmin[2] + (z + 0.5f) * cs} - box.center);
       float tmin = -1e30f, tmax = 1e30f;
       for (int k = 0; k < 3 && tmin <= tmax; ++k) {
         if (std::abs(d[k]) < 1e-6f) {
@@ -164,11 +187,13 @@ bool fillBox(const NavBox& box, float agentHeight, rcContext& ctx, rcHeightfield
         tmax = std::min(tmax, t2);
       }
       if (tmin > tmax) continue;
-      const int smin = std::clamp(static_cast<int>(std::floor((tmin - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
-      const int smax = std::clamp(static_cast<int>(std::ceil((tmax - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
+      const int smin =
+          std::clamp(static_cast<int>(std::floor((tmin - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
+      const int smax =
+          std::clamp(static_cast<int>(std::ceil((tmax - hf.bmin[1]) / ch)), 0, RC_SPAN_MAX_HEIGHT);
       if (smax <= smin) continue;
-      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                     RC_NULL_AREA, flagMergeThreshold))
+      if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                     static_cast<unsigned short>(smax), RC_NULL_AREA, flagMergeThreshold))
         return false;
     }
   }
@@ -179,7 +204,8 @@ std::string checkSettings(const NavMeshSettings& s) {
   auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
   if (!positive(s.cellSize)) return "cellSize must be positive";
   if (!positive(s.agentHeight)) return "agentHeight must be positive";
-  if (!std::isfinite(s.agentRadius) || s.agentRadius < 0.0f) return "agentRadius must not be negative";
+  if (!std::isfinite(s.agentRadius) || s.agentRadius < 0.0f)
+    return "agentRadius must not be negative";
   if (!std::isfinite(s.maxClimb) || s.maxClimb < 0.0f) return "maxClimb must not be negative";
   if (!std::isfinite(s.maxSlope) || s.maxSlope < 0.0f || s.maxSlope >= 90.0f)
     return "maxSlope must be in [0, 90) degrees";
@@ -206,7 +232,8 @@ struct NavMesh::Impl {
     for (const auto& extents : kSearchExtents) {
       ref = 0;
       // A failed filter still reports success with ref 0: the ref is what counts.
-      if (dtStatusSucceed(query->findNearestPoly(p, extents.data(), &filter, &ref, out)) && ref != 0)
+      if (dtStatusSucceed(query->findNearestPoly(p, extents.data(), &filter, &ref, out)) &&
+          ref != 0)
         return true;
     }
     return false;
@@ -266,7 +293,8 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
     hi = glm::max(hi, box.center + e);
   }
   for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(lo[k]) || !std::isfinite(hi[k])) return "the geometry has a non-finite coordinate";
+    if (!std::isfinite(lo[k]) || !std::isfinite(hi[k]))
+      return "the geometry has a non-finite coordinate";
     cfg.bmin[k] = lo[k];
     cfg.bmax[k] = hi[k];
   }
@@ -287,10 +315,12 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   };
 
   std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+  if (!solid ||
+      !rcCreateHeightfield(&log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("heightfield");
   std::vector<unsigned char> areas(static_cast<size_t>(ntris), RC_NULL_AREA);
-  rcMarkWalkableTriangles(&log, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+  rcMarkWalkableTriangles(&log, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris,
+                          areas.data());
   if (!rcRasterizeTriangles(&log, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid,
                             cfg.walkableClimb))
     return fail("rasterisation");
@@ -312,13 +342,16 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   // Monotone regions: the cheapest partition, with no holes for the polygon step to stitch
   // (layer regions around 40 obstacles cost ten times as much there). Their long polygons
   // do not show in paths, which are pulled straight through the corridor.
-  if (!rcBuildRegionsMonotone(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  if (!rcBuildRegionsMonotone(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return fail("regions");
 
   std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+  if (!contours ||
+      !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
     return fail("contours");
   std::unique_ptr<rcPolyMesh, PolyMeshFree> poly(rcAllocPolyMesh());
-  if (!poly || !rcBuildPolyMesh(&log, *contours, cfg.maxVertsPerPoly, *poly)) return fail("polygons");
+  if (!poly || !rcBuildPolyMesh(&log, *contours, cfg.maxVertsPerPoly, *poly))
+    return fail("polygons");
   if (poly->npolys == 0) return "no walkable surface in the geometry";
   if (poly->nverts >= 0xffff) return "the navigation mesh has too many vertices for one tile";
   // Detour's default filter rejects polygons without flags.
@@ -371,7 +404,8 @@ NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
-bool NavMesh::build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string* error) {
+bool NavMesh::build(const NavGeometry& geometry, const NavMeshSettings& settings,
+                    std::string* error) {
   clear();
   impl_->settings = settings;
   std::string message = impl_->build(geometry);
@@ -405,8 +439,8 @@ bool NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corn
   float start[3], end[3];
   if (!m.nearest(from, startRef, start) || !m.nearest(to, endRef, end)) return false;
   int count = 0;
-  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, m.path.data(), &count,
-                                       kMaxPathPolys)) ||
+  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, m.path.data(),
+                                       &count, kMaxPathPolys)) ||
       count == 0)
     return false;
   if (m.path[static_cast<size_t>(count - 1)] != endRef) {

@@ -22,8 +22,8 @@ struct NavMeshSettings {
 
 /// An oriented box of static geometry, e.g. from a box collider.
 struct NavBox {
-  Vec3 center{0.0f};           ///< world position, m
-  Vec3 halfExtents{0.5f};      ///< m, along the box's own axes
+  Vec3 center{0.0f};       ///< world position, m
+  Vec3 halfExtents{0.5f};  ///< m, along the box's own axes
   Quat rotation = math::kIdentity;
 };
 

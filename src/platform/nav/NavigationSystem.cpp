@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
@@ -26,19 +26,24 @@ void collect(const SceneObject& object, NavGeometry& out) {
   if (!object.activeSelf() || object.destroying()) return;
   for (const auto& component : object.components()) {
     const auto* collider = dynamic_cast<const Collider*>(component.get());
-    if (!collider || !collider->enabled() || collider->isTrigger() || collider->destroying()) continue;
+    if (!collider || !collider->enabled() || collider->isTrigger() || collider->destroying())
+      continue;
     if (onBody(object)) break;
     const ColliderDef shape = collider->worldShape();
     NavBox box;
     box.center = shape.position + shape.rotation * shape.center;
     box.rotation = shape.rotation;
     switch (shape.shape) {
-      case ColliderShape::Box: box.halfExtents = shape.size * 0.5f; break;
+      case ColliderShape::Box:
+        box.halfExtents = shape.size * 0.5f;
+        break;
       case ColliderShape::Sphere:
         box.halfExtents = Vec3{shape.radius};
         box.rotation = math::kIdentity;
         break;
-      case ColliderShape::Capsule: box.halfExtents = Vec3{shape.radius, shape.height * 0.5f, shape.radius}; break;
+      case ColliderShape::Capsule:
+        box.halfExtents = Vec3{shape.radius, shape.height * 0.5f, shape.radius};
+        break;
     }
     out.boxes.push_back(box);
   }
@@ -70,7 +75,8 @@ void NavigationSystem::build() {
   attempted_ = true;
   std::string error;
   if (!mesh_.build(collectGeometry(scene_), settingsOf(*scene_.navigation), &error))
-    scene_.runtime().log().error("navigation mesh of scene " + scene_.name() + " not built: " + error);
+    scene_.runtime().log().error("navigation mesh of scene " + scene_.name() +
+                                 " not built: " + error);
 }
 
 const NavMesh* NavigationSystem::mesh() {
@@ -91,7 +97,8 @@ void NavigationSystem::frameAgents(double dt) {
   if (!(dt > 0.0)) return;
   for (size_t i = 0; i < agents_.size(); ++i) {
     NavAgent* agent = agents_[i].get();
-    if (agent && agent->isActiveAndEnabled()) scene_.runtime().guard(agent, [&] { agent->advance(static_cast<float>(dt)); });
+    if (agent && agent->isActiveAndEnabled())
+      scene_.runtime().guard(agent, [&] { agent->advance(static_cast<float>(dt)); });
   }
 }
 

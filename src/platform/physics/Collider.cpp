@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -131,7 +131,8 @@ void Collider::sync(PhysicsSystem& system) {
 void Collider::removeFromWorld() {
   inWorld_ = false;
   if (!id_) return;
-  if (PhysicsSystem* system = scene().findSystem<PhysicsSystem>()) system->world().destroyCollider(id_);
+  if (PhysicsSystem* system = scene().findSystem<PhysicsSystem>())
+    system->world().destroyCollider(id_);
   id_ = {};
   body_.reset();
 }
@@ -143,7 +144,8 @@ void Collider::onEnable() {
 void Collider::onDisable() {
   if (!inWorld_) return;
   inWorld_ = false;
-  if (PhysicsSystem* system = scene().findSystem<PhysicsSystem>()) system->world().setColliderEnabled(id_, false);
+  if (PhysicsSystem* system = scene().findSystem<PhysicsSystem>())
+    system->world().setColliderEnabled(id_, false);
 }
 
 void Collider::onDestroyRequested() { removeFromWorld(); }

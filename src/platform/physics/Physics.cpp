@@ -10,17 +10,21 @@ std::optional<RaycastHit> Physics::raycast(Scene& scene, const Vec3& origin, con
   return scene.system<PhysicsSystem>().raycast(origin, direction, maxDistance, mask);
 }
 
-std::optional<RaycastHit> Physics::sphereCast(Scene& scene, const Vec3& origin, float radius, const Vec3& direction,
-                                              float maxDistance, LayerMask mask) {
+std::optional<RaycastHit> Physics::sphereCast(Scene& scene, const Vec3& origin, float radius,
+                                              const Vec3& direction, float maxDistance,
+                                              LayerMask mask) {
   return scene.system<PhysicsSystem>().sphereCast(origin, radius, direction, maxDistance, mask);
 }
 
-std::optional<RaycastHit> Physics::linecast(Scene& scene, const Vec3& from, const Vec3& to, LayerMask mask) {
+std::optional<RaycastHit> Physics::linecast(Scene& scene, const Vec3& from, const Vec3& to,
+                                            LayerMask mask) {
   return scene.system<PhysicsSystem>().linecast(from, to, mask);
 }
 
 Vec3 Physics::gravity(Scene& scene) { return scene.system<PhysicsSystem>().world().gravity(); }
 
-void Physics::setGravity(Scene& scene, const Vec3& gravity) { scene.system<PhysicsSystem>().world().setGravity(gravity); }
+void Physics::setGravity(Scene& scene, const Vec3& gravity) {
+  scene.system<PhysicsSystem>().world().setGravity(gravity);
+}
 
 }  // namespace sf

@@ -23,10 +23,12 @@ class Physics {
 
   /// Closest hit of the ray from `origin` along `direction` within `maxDistance` m.
   static std::optional<RaycastHit> raycast(Scene& scene, const Vec3& origin, const Vec3& direction,
-                                           float maxDistance = kUnlimited, LayerMask mask = LayerMask::all());
+                                           float maxDistance = kUnlimited,
+                                           LayerMask mask = LayerMask::all());
   /// Closest hit of a sphere of `radius` m swept from `origin` along `direction`.
-  static std::optional<RaycastHit> sphereCast(Scene& scene, const Vec3& origin, float radius, const Vec3& direction,
-                                              float maxDistance = kUnlimited, LayerMask mask = LayerMask::all());
+  static std::optional<RaycastHit> sphereCast(Scene& scene, const Vec3& origin, float radius,
+                                              const Vec3& direction, float maxDistance = kUnlimited,
+                                              LayerMask mask = LayerMask::all());
   /// Closest hit on the segment from `from` to `to`.
   static std::optional<RaycastHit> linecast(Scene& scene, const Vec3& from, const Vec3& to,
                                             LayerMask mask = LayerMask::all());

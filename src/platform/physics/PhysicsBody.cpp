@@ -1,7 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace sf {
@@ -25,7 +25,8 @@ void PhysicsBody::describe(TypeBuilder<PhysicsBody>& t) {
   t.property<bool>("kinematic", &PhysicsBody::isKinematic, &PhysicsBody::setKinematic);
   t.property<bool>("useGravity", &PhysicsBody::useGravity, &PhysicsBody::setUseGravity);
   t.property<Vec3>("velocity", &PhysicsBody::velocity, &PhysicsBody::setVelocity);
-  t.property<std::vector<FreezeAxis>>("freeze", &PhysicsBody::freezeAxes, &PhysicsBody::setFreezeAxes);
+  t.property<std::vector<FreezeAxis>>("freeze", &PhysicsBody::freezeAxes,
+                                      &PhysicsBody::setFreezeAxes);
 }
 
 PhysicsSystem* PhysicsBody::system() const {
@@ -90,7 +91,8 @@ std::vector<FreezeAxis> PhysicsBody::freezeAxes() const {
 
 void PhysicsBody::setFreezeAxes(std::vector<FreezeAxis> axes) {
   uint32_t bits = Freeze::None;
-  for (FreezeAxis a : axes) bits |= a == FreezeAxis::all ? Freeze::All : kAxisBits[static_cast<int>(a)];
+  for (FreezeAxis a : axes)
+    bits |= a == FreezeAxis::all ? Freeze::All : kAxisBits[static_cast<int>(a)];
   setFreeze(bits);
 }
 

@@ -52,7 +52,8 @@ struct TriggerProbe : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() >= 0.0f) return 0;
     const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
-    const int32_t otherSlot = w.colliderOfShape(other->getCollisionObject(), other->getCollisionShape());
+    const int32_t otherSlot =
+        w.colliderOfShape(other->getCollisionObject(), other->getCollisionShape());
     if (otherSlot < 0) return 0;
     const auto o = static_cast<uint32_t>(otherSlot);
     SlotPair pair = w.colliders[o].def.trigger ? SlotPair{std::min(slot, o), std::max(slot, o)}
@@ -136,12 +137,14 @@ void PhysicsWorld::Impl::updateTriggers() {
     world->contactTest(c.object.get(), probe);
   }
   std::sort(triggerScratch.begin(), triggerScratch.end());
-  triggerScratch.erase(std::unique(triggerScratch.begin(), triggerScratch.end()), triggerScratch.end());
+  triggerScratch.erase(std::unique(triggerScratch.begin(), triggerScratch.end()),
+                       triggerScratch.end());
 
   // Merge the sorted lists of last step and this step.
   size_t i = 0, j = 0;
   while (i < triggerPairs.size() || j < triggerScratch.size()) {
-    if (j == triggerScratch.size() || (i < triggerPairs.size() && triggerPairs[i] < triggerScratch[j])) {
+    if (j == triggerScratch.size() ||
+        (i < triggerPairs.size() && triggerPairs[i] < triggerScratch[j])) {
       triggerEvents.push_back(triggerEvent(ContactPhase::Exit, triggerPairs[i++]));
     } else if (i == triggerPairs.size() || triggerScratch[j] < triggerPairs[i]) {
       triggerEvents.push_back(triggerEvent(ContactPhase::Enter, triggerScratch[j++]));
@@ -207,10 +210,11 @@ void PhysicsWorld::Impl::updateCollisions() {
     i = end;
   }
   for (const TouchingPair& old : touching) {
-    if (!findPair(touchingScratch, old.pair)) collisionEvents.push_back(collisionEvent(ContactPhase::Exit, old.pair));
+    if (!findPair(touchingScratch, old.pair))
+      collisionEvents.push_back(collisionEvent(ContactPhase::Exit, old.pair));
   }
-  std::sort(collisionEvents.begin() + static_cast<std::ptrdiff_t>(firstEvent), collisionEvents.end(),
-            [](const CollisionEvent& x, const CollisionEvent& y) {
+  std::sort(collisionEvents.begin() + static_cast<std::ptrdiff_t>(firstEvent),
+            collisionEvents.end(), [](const CollisionEvent& x, const CollisionEvent& y) {
               return std::tie(x.a, x.b) < std::tie(y.a, y.b);
             });
   std::swap(touching, touchingScratch);

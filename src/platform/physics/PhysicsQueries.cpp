@@ -15,8 +15,12 @@ bool onLayer(const PhysicsWorld::Impl& w, int32_t slot, uint32_t layerMask) {
   return slot >= 0 && (layerMask >> w.colliders[slot].def.layer & 1u) != 0;
 }
 
-const btCollisionObject* hitObject(const btCollisionWorld::LocalRayResult& r) { return r.m_collisionObject; }
-const btCollisionObject* hitObject(const btCollisionWorld::LocalConvexResult& r) { return r.m_hitCollisionObject; }
+const btCollisionObject* hitObject(const btCollisionWorld::LocalRayResult& r) {
+  return r.m_collisionObject;
+}
+const btCollisionObject* hitObject(const btCollisionWorld::LocalConvexResult& r) {
+  return r.m_hitCollisionObject;
+}
 
 /// Bullet's closest-hit callback of a ray (`Base` = ClosestRayResultCallback) or a sweep
 /// (ClosestConvexResultCallback), keeping only solid colliders on the mask's layers.
@@ -26,7 +30,8 @@ struct LayerProbe : Base {
   uint32_t layerMask;
   int32_t hitSlot = -1;
 
-  LayerProbe(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to, uint32_t mask)
+  LayerProbe(const PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
+             uint32_t mask)
       : Base(from, to), w(world), layerMask(mask) {
     this->m_collisionFilterGroup = kGroupSolid;
     this->m_collisionFilterMask = kGroupSolid;
@@ -36,14 +41,17 @@ struct LayerProbe : Base {
     // For a compound, the triangle index is the child's index.
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     const int32_t slot = w.colliderOf(hitObject(r), child);
-    if (!onLayer(w, slot, layerMask) || r.m_hitFraction > this->m_closestHitFraction) return this->m_closestHitFraction;
+    if (!onLayer(w, slot, layerMask) || r.m_hitFraction > this->m_closestHitFraction)
+      return this->m_closestHitFraction;
     hitSlot = slot;
     return Base::addSingleResult(r, normalInWorldSpace);
   }
 };
 
-using RayProbe = LayerProbe<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
-using SweepProbe = LayerProbe<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
+using RayProbe =
+    LayerProbe<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepProbe =
+    LayerProbe<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 CastHit makeHit(const PhysicsWorld::Impl& w, int32_t slot, const btVector3& point,
                 const btVector3& normal, float distance) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/core/SceneObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"
@@ -53,14 +53,16 @@ void PhysicsSystem::addCollider(Collider& collider) { colliders_.emplace_back(&c
 void PhysicsSystem::reattachColliders(const SceneObject& object) {
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i].get();
-    if (c && c->inWorld() && isBelow(c->sceneObject(), object) && !goingAway(c->sceneObject())) c->attach();
+    if (c && c->inWorld() && isBelow(c->sceneObject(), object) && !goingAway(c->sceneObject()))
+      c->attach();
   }
 }
 
 // ---- the step ---------------------------------------------------------------------
 
 void PhysicsSystem::syncColliders() {
-  std::erase_if(colliders_, [](const Ref<Collider>& c) { return !c.get() || !c.get()->colliderId(); });
+  std::erase_if(colliders_,
+                [](const Ref<Collider>& c) { return !c.get() || !c.get()->colliderId(); });
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i].get();
     if (c && c->inWorld()) c->sync(*this);
@@ -139,7 +141,8 @@ void PhysicsSystem::notify(const Collider& side, F&& call) {
   };
   const SceneObject& own = side.sceneObject();
   each(own);
-  if (const PhysicsBody* body = side.body_.get(); body && &body->sceneObject() != &own) each(body->sceneObject());
+  if (const PhysicsBody* body = side.body_.get(); body && &body->sceneObject() != &own)
+    each(body->sceneObject());
 }
 
 void PhysicsSystem::deliverTrigger(const TriggerEvent& e) {
@@ -149,9 +152,15 @@ void PhysicsSystem::deliverTrigger(const TriggerEvent& e) {
   auto send = [phase = e.phase](Collider& with) {
     return [phase, &with](Component& c) {
       switch (phase) {
-        case ContactPhase::Enter: c.onTriggerEnter(with); break;
-        case ContactPhase::Stay: c.onTriggerStay(with); break;
-        case ContactPhase::Exit: c.onTriggerExit(with); break;
+        case ContactPhase::Enter:
+          c.onTriggerEnter(with);
+          break;
+        case ContactPhase::Stay:
+          c.onTriggerStay(with);
+          break;
+        case ContactPhase::Exit:
+          c.onTriggerExit(with);
+          break;
       }
     };
   };
@@ -183,8 +192,10 @@ void PhysicsSystem::deliverCollision(const CollisionEvent& e) {
   };
   auto send = [enter](const Collision& collision) {
     return [enter, &collision](Component& c) {
-      if (enter) c.onCollisionEnter(collision);
-      else c.onCollisionExit(collision);
+      if (enter)
+        c.onCollisionEnter(collision);
+      else
+        c.onCollisionExit(collision);
     };
   };
   if (a->inWorld()) {
@@ -206,17 +217,19 @@ std::optional<RaycastHit> PhysicsSystem::toHit(const std::optional<CastHit>& hit
   return RaycastHit{hit->point, hit->normal, hit->distance, &c->sceneObject(), c};
 }
 
-std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                 LayerMask mask) const {
+std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance, LayerMask mask) const {
   return toHit(world_.raycast(origin, direction, maxDistance, mask.bits));
 }
 
-std::optional<RaycastHit> PhysicsSystem::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                                                    float maxDistance, LayerMask mask) const {
+std::optional<RaycastHit> PhysicsSystem::sphereCast(const Vec3& origin, float radius,
+                                                    const Vec3& direction, float maxDistance,
+                                                    LayerMask mask) const {
   return toHit(world_.sphereCast(origin, radius, direction, maxDistance, mask.bits));
 }
 
-std::optional<RaycastHit> PhysicsSystem::linecast(const Vec3& from, const Vec3& to, LayerMask mask) const {
+std::optional<RaycastHit> PhysicsSystem::linecast(const Vec3& from, const Vec3& to,
+                                                  LayerMask mask) const {
   return toHit(world_.linecast(from, to, mask.bits));
 }
 

@@ -59,7 +59,8 @@ class PhysicsSystem : public SceneSystem {
   std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                        float maxDistance, LayerMask mask = LayerMask::all()) const;
   /// Closest hit on the segment from `from` to `to`.
-  std::optional<RaycastHit> linecast(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::all()) const;
+  std::optional<RaycastHit> linecast(const Vec3& from, const Vec3& to,
+                                     LayerMask mask = LayerMask::all()) const;
 
   /// Pushes the poses of moved objects to the world now (the step does this itself).
   void syncTransforms();
@@ -85,7 +86,8 @@ class PhysicsSystem : public SceneSystem {
   void deliverEvents();
   void deliverTrigger(const TriggerEvent& event);
   void deliverCollision(const CollisionEvent& event);
-  template <class F> void notify(const Collider& side, F&& call);
+  template <class F>
+  void notify(const Collider& side, F&& call);
   std::optional<RaycastHit> toHit(const std::optional<CastHit>& hit) const;
 
   Scene& scene_;

@@ -48,15 +48,15 @@ inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 /// A physics body: the moving part of a scene object. Defaults match the scene format's
 /// `PhysicsBody`. The body's origin is its object's origin; it is also the centre of mass.
 struct BodyDef {
-  float mass = 1.0f;             ///< kg; 0 makes an immovable body (still counts as a body for contacts)
-  bool kinematic = false;        ///< moved only by setting its pose; pushes dynamic bodies
+  float mass = 1.0f;       ///< kg; 0 makes an immovable body (still counts as a body for contacts)
+  bool kinematic = false;  ///< moved only by setting its pose; pushes dynamic bodies
   bool useGravity = true;
-  Vec3 position{0.0f};           ///< world position of the body's object
+  Vec3 position{0.0f};  ///< world position of the body's object
   Quat rotation = math::kIdentity;
-  Vec3 velocity{0.0f};           ///< m/s, world
-  Vec3 angularVelocity{0.0f};    ///< rad/s, world axis times rate
+  Vec3 velocity{0.0f};         ///< m/s, world
+  Vec3 angularVelocity{0.0f};  ///< rad/s, world axis times rate
   uint32_t freeze = Freeze::None;
-  float linearDamping = 0.0f;    ///< fraction of velocity lost per second
+  float linearDamping = 0.0f;  ///< fraction of velocity lost per second
   float angularDamping = 0.05f;
 };
 
@@ -71,15 +71,15 @@ enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 /// object, in the object's local frame.
 struct ColliderDef {
   ColliderShape shape = ColliderShape::Box;
-  Vec3 size{1.0f};               ///< box: full edge lengths
-  float radius = 0.5f;           ///< sphere and capsule
-  float height = 2.0f;           ///< capsule: total height along local y, caps included
+  Vec3 size{1.0f};      ///< box: full edge lengths
+  float radius = 0.5f;  ///< sphere and capsule
+  float height = 2.0f;  ///< capsule: total height along local y, caps included
   Vec3 center{0.0f};
-  bool trigger = false;          ///< a trigger volume: reports overlaps, never pushes, never cast-hit
-  bool enabled = true;           ///< a disabled collider is out of the world: no contacts, no casts
-  uint32_t layer = 0;            ///< 0 to 31
-  uint64_t userValue = 0;        ///< owner's value, handed back in events and hits
-  BodyId body{};                 ///< null: static geometry
+  bool trigger = false;    ///< a trigger volume: reports overlaps, never pushes, never cast-hit
+  bool enabled = true;     ///< a disabled collider is out of the world: no contacts, no casts
+  uint32_t layer = 0;      ///< 0 to 31
+  uint64_t userValue = 0;  ///< owner's value, handed back in events and hits
+  BodyId body{};           ///< null: static geometry
   Vec3 position{0.0f};
   Quat rotation = math::kIdentity;
 
@@ -122,8 +122,8 @@ struct TriggerEvent {
 
 /// One point of a touching pair, in world space.
 struct ContactPoint {
-  Vec3 point{0.0f};    ///< midway between the two surfaces
-  Vec3 normal{0.0f};   ///< unit, pointing from collider `b` toward collider `a`
+  Vec3 point{0.0f};         ///< midway between the two surfaces
+  Vec3 normal{0.0f};        ///< unit, pointing from collider `b` toward collider `a`
   float separation = 0.0f;  ///< m; negative when the shapes overlap
 };
 
@@ -137,14 +137,14 @@ struct CollisionEvent {
   /// Enter only: velocity of `a` relative to `b` at the deepest contact point, in m/s, taken
   /// before the step's solver acted on the pair (the impact, not the resting velocity).
   Vec3 relativeVelocity{0.0f};
-  uint32_t pointCount = 0;                   ///< Enter only: 1 to 4
+  uint32_t pointCount = 0;  ///< Enter only: 1 to 4
   std::array<ContactPoint, 4> points{};
 };
 
 /// The closest hit of a cast.
 struct CastHit {
-  Vec3 point{0.0f};     ///< world point on the hit surface
-  Vec3 normal{0.0f};    ///< unit surface normal at the hit
+  Vec3 point{0.0f};       ///< world point on the hit surface
+  Vec3 normal{0.0f};      ///< unit surface normal at the hit
   float distance = 0.0f;  ///< m travelled along the cast direction before the hit
   ColliderId collider;
   uint64_t userValue = 0;

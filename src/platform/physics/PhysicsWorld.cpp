@@ -14,8 +14,8 @@ namespace sf {
 
 namespace {
 
-constexpr float kMinExtent = 0.001f;       // m; keeps degenerate shapes valid
-constexpr float kBoxMargin = 0.04f;        // Bullet's default convex margin
+constexpr float kMinExtent = 0.001f;  // m; keeps degenerate shapes valid
+constexpr float kBoxMargin = 0.04f;   // Bullet's default convex margin
 constexpr float kPlaceholderRadius = 0.05f;
 
 void preTick(btDynamicsWorld* world, btScalar) {
@@ -182,7 +182,8 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::makeShape(const ColliderDe
 }
 
 btTransform PhysicsWorld::Impl::localTransform(const ColliderDef& def) const {
-  return toBt(def.position, def.rotation) * btTransform(btQuaternion::getIdentity(), toBt(def.center));
+  return toBt(def.position, def.rotation) *
+         btTransform(btQuaternion::getIdentity(), toBt(def.center));
 }
 
 void PhysicsWorld::Impl::insertCollider(uint32_t slot) {

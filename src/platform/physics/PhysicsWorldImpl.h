@@ -90,17 +90,17 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-  std::vector<BodySlot> bodies;        ///< slot i has id index i + 1
-  std::vector<uint32_t> freeBodies;    ///< reused last-in first-out, so reuse is deterministic
+  std::vector<BodySlot> bodies;      ///< slot i has id index i + 1
+  std::vector<uint32_t> freeBodies;  ///< reused last-in first-out, so reuse is deterministic
   std::vector<ColliderSlot> colliders;
   std::vector<uint32_t> freeColliders;
   size_t liveBodies = 0;
   size_t liveColliders = 0;
 
   // Contact tracking, all sorted by pair.
-  std::vector<SlotPair> triggerPairs;        ///< overlapping after the last step
+  std::vector<SlotPair> triggerPairs;  ///< overlapping after the last step
   std::vector<SlotPair> triggerScratch;
-  std::vector<TouchingPair> touching;        ///< touching after the last step
+  std::vector<TouchingPair> touching;  ///< touching after the last step
   std::vector<TouchingPair> touchingScratch;
   std::vector<PointRecord> points;
   std::vector<TriggerEvent> triggerEvents;

@@ -13,7 +13,7 @@ struct RaycastHit {
   Vec3 normal{0.0f};      ///< unit surface normal at the hit, pointing out of the collider
   float distance = 0.0f;  ///< m from the cast's origin (for a sphere: travelled by its centre)
   SceneObject* object = nullptr;  ///< the hit collider's object
-  Collider* collider = nullptr;  ///< the hit collider
+  Collider* collider = nullptr;   ///< the hit collider
 };
 
 }  // namespace sf

@@ -21,58 +21,58 @@ namespace sf {
 ///
 /// Readiness does not depend on start() or fetchRewarded(): the run decides it.
 class AdvertisingService {
-public:
-    /// Receives one line per counted event.
-    using Observer = std::function<void(std::string_view)>;
+ public:
+  /// Receives one line per counted event.
+  using Observer = std::function<void(std::string_view)>;
 
-    AdvertisingService() = default;
-    AdvertisingService(AdReadiness interstitial, AdReadiness rewarded, Observer observer = {})
-        : interstitial_(interstitial), rewarded_(rewarded), observer_(std::move(observer)) {}
+  AdvertisingService() = default;
+  AdvertisingService(AdReadiness interstitial, AdReadiness rewarded, Observer observer = {})
+      : interstitial_(interstitial), rewarded_(rewarded), observer_(std::move(observer)) {}
 
-    void setInterstitialReadiness(AdReadiness r) { interstitial_ = r; }
-    void setRewardedReadiness(AdReadiness r) { rewarded_ = r; }
-    void setObserver(Observer observer) { observer_ = std::move(observer); }
+  void setInterstitialReadiness(AdReadiness r) { interstitial_ = r; }
+  void setRewardedReadiness(AdReadiness r) { rewarded_ = r; }
+  void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-    /// Starts the service under `publisherId`; `flags` is a small bitmask, 0 for none.
-    /// A later start replaces the recorded id and flags.
-    void start(std::string_view publisherId, std::uint32_t flags = 0);
-    [[nodiscard]] bool started() const { return starts_ > 0; }
-    [[nodiscard]] const std::string& publisherId() const { return publisherId_; }
-    [[nodiscard]] std::uint32_t startFlags() const { return flags_; }
-    [[nodiscard]] int startCount() const { return starts_; }
+  /// Starts the service under `publisherId`; `flags` is a small bitmask, 0 for none.
+  /// A later start replaces the recorded id and flags.
+  void start(std::string_view publisherId, std::uint32_t flags = 0);
+  [[nodiscard]] bool started() const { return starts_ > 0; }
+  [[nodiscard]] const std::string& publisherId() const { return publisherId_; }
+  [[nodiscard]] std::uint32_t startFlags() const { return flags_; }
+  [[nodiscard]] int startCount() const { return starts_; }
 
-    [[nodiscard]] bool interstitialReady() const { return interstitial_.ready(); }
-    /// Shows an interstitial if one is ready (using one from a stock). True when shown.
-    bool showInterstitial();
-    [[nodiscard]] int interstitialsShown() const { return interstitialsShown_; }
+  [[nodiscard]] bool interstitialReady() const { return interstitial_.ready(); }
+  /// Shows an interstitial if one is ready (using one from a stock). True when shown.
+  bool showInterstitial();
+  [[nodiscard]] int interstitialsShown() const { return interstitialsShown_; }
 
-    /// Asks for a rewarded ad to be loaded (counted; readiness stays as configured).
-    void fetchRewarded();
-    [[nodiscard]] int rewardedFetches() const { return fetches_; }
-    [[nodiscard]] bool rewardedReady() const { return rewarded_.ready(); }
-    /// Shows a rewarded ad if one is ready. True when shown, which headless also means
-    /// watched to the end: the caller grants the reward.
-    bool showRewarded();
-    [[nodiscard]] int rewardedShown() const { return rewardedShown_; }
+  /// Asks for a rewarded ad to be loaded (counted; readiness stays as configured).
+  void fetchRewarded();
+  [[nodiscard]] int rewardedFetches() const { return fetches_; }
+  [[nodiscard]] bool rewardedReady() const { return rewarded_.ready(); }
+  /// Shows a rewarded ad if one is ready. True when shown, which headless also means
+  /// watched to the end: the caller grants the reward.
+  bool showRewarded();
+  [[nodiscard]] int rewardedShown() const { return rewardedShown_; }
 
-    void hideBanner();
-    [[nodiscard]] int bannerHides() const { return bannerHides_; }
+  void hideBanner();
+  [[nodiscard]] int bannerHides() const { return bannerHides_; }
 
-private:
-    void tell(std::string_view line) const {
-        if (observer_) observer_(line);
-    }
+ private:
+  void tell(std::string_view line) const {
+    if (observer_) observer_(line);
+  }
 
-    AdReadiness interstitial_;
-    AdReadiness rewarded_;
-    Observer observer_;
-    std::string publisherId_;
-    std::uint32_t flags_ = 0;
-    int starts_ = 0;
-    int interstitialsShown_ = 0;
-    int fetches_ = 0;
-    int rewardedShown_ = 0;
-    int bannerHides_ = 0;
+  AdReadiness interstitial_;
+  AdReadiness rewarded_;
+  Observer observer_;
+  std::string publisherId_;
+  std::uint32_t flags_ = 0;
+  int starts_ = 0;
+  int interstitialsShown_ = 0;
+  int fetches_ = 0;
+  int rewardedShown_ = 0;
+  int bannerHides_ = 0;
 };
 
-} // namespace sf
+}  // namespace sf

@@ -4,6 +4,8 @@ namespace sf {
 
 SF_DEFINE_COMPONENT(MeshRenderer)
 
-void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) { t.summary("draws the object's mesh (its enabled flag only)"); }
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
+  t.summary("draws the object's mesh (its enabled flag only)");
+}
 
 }  // namespace sf

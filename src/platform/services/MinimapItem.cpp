@@ -46,7 +46,8 @@ bool MinimapItem::removeIconOf(SceneObject& object, bool immediate) {
     item->removeIcon(immediate);
     return true;
   }
-  object.scene().runtime().log().warning("'" + object.path() + "' has no MinimapItem to remove", object.path());
+  object.scene().runtime().log().warning("'" + object.path() + "' has no MinimapItem to remove",
+                                         object.path());
   return false;
 }
 

@@ -12,7 +12,8 @@ void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
 
 void ParticleEffect::play() {
   if (!isActiveAndEnabled()) {
-    logWarning("ParticleEffect on " + sceneObject().path() + ": play ignored, the effect is disabled or its object inactive");
+    logWarning("ParticleEffect on " + sceneObject().path() +
+               ": play ignored, the effect is disabled or its object inactive");
     return;
   }
   playing_ = true;

@@ -3,10 +3,10 @@
 namespace sf {
 
 bool SecondAdvertisingService::showInterstitial() {
-    if (!interstitial_.take()) return false;
-    ++shown_;
-    if (observer_) observer_("second interstitial shown");
-    return true;
+  if (!interstitial_.take()) return false;
+  ++shown_;
+  if (observer_) observer_("second interstitial shown");
+  return true;
 }
 
-} // namespace sf
+}  // namespace sf

@@ -4,6 +4,8 @@ namespace sf {
 
 SF_DEFINE_COMPONENT(Canvas)
 
-void Canvas::describe(TypeBuilder<Canvas>& t) { t.summary("marks the root of a user-interface group"); }
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+  t.summary("marks the root of a user-interface group");
+}
 
 }  // namespace sf

@@ -5,17 +5,25 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace sf {
 
-void PointerInput::click(SceneObject& element) { queue_.push_back({Kind::Click, &element, Vec2{0.0f}}); }
-void PointerInput::press(SceneObject& element, Vec2 offset) { queue_.push_back({Kind::Press, &element, offset}); }
-void PointerInput::drag(SceneObject& element, Vec2 offset) { queue_.push_back({Kind::Drag, &element, offset}); }
-void PointerInput::drop(SceneObject& element) { queue_.push_back({Kind::Drop, &element, Vec2{0.0f}}); }
+void PointerInput::click(SceneObject& element) {
+  queue_.push_back({Kind::Click, &element, Vec2{0.0f}});
+}
+void PointerInput::press(SceneObject& element, Vec2 offset) {
+  queue_.push_back({Kind::Press, &element, offset});
+}
+void PointerInput::drag(SceneObject& element, Vec2 offset) {
+  queue_.push_back({Kind::Drag, &element, offset});
+}
+void PointerInput::drop(SceneObject& element) {
+  queue_.push_back({Kind::Drop, &element, Vec2{0.0f}});
+}
 
 Vec2 PointerInput::screenPosition(const SceneObject& element) {
   const Vec3& p = element.localPosition();
@@ -23,7 +31,8 @@ Vec2 PointerInput::screenPosition(const SceneObject& element) {
 }
 
 bool PointerInput::held(const SceneObject& element) const {
-  return std::any_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.element.get() == &element; });
+  return std::any_of(holds_.begin(), holds_.end(),
+                     [&](const Hold& h) { return h.element.get() == &element; });
 }
 
 void PointerInput::deliver() {
@@ -38,8 +47,9 @@ void PointerInput::deliver() {
 
 void PointerInput::warn(const SceneObject* element, const char* what, const char* why) {
   std::string path = element ? element->path() : std::string();
-  runtime_.log().warning(std::string(what) + " on '" + (element ? path : std::string("(destroyed)")) + "': " + why,
-                         path);
+  runtime_.log().warning(
+      std::string(what) + " on '" + (element ? path : std::string("(destroyed)")) + "': " + why,
+      path);
 }
 
 template <class F>
@@ -77,7 +87,8 @@ void PointerInput::perform(const Gesture& g) {
   SceneObject* element = g.element.get();
   if (!element) return warn(nullptr, what, "the element has been destroyed");
   if (!element->activeInHierarchy()) {
-    if (g.kind == Kind::Drop) std::erase_if(holds_, [element](const Hold& x) { return x.element.get() == element; });
+    if (g.kind == Kind::Drop)
+      std::erase_if(holds_, [element](const Hold& x) { return x.element.get() == element; });
     return warn(element, what, "the element is inactive");
   }
   switch (g.kind) {
@@ -86,14 +97,16 @@ void PointerInput::perform(const Gesture& g) {
       int heard = notify(*element, [at](PointerHandler& p) { p.onPointerDown(at); });
       Button* button = element->getComponent<Button>();
       bool clicked = button && button->click();
-      if (element->activeInHierarchy()) heard += notify(*element, [at](PointerHandler& p) { p.onPointerUp(at); });
+      if (element->activeInHierarchy())
+        heard += notify(*element, [at](PointerHandler& p) { p.onPointerUp(at); });
       if (!clicked && heard == 0) {
         const SceneObject* overlay = button ? button->blockedBy.get() : nullptr;
         if (overlay && overlay->activeInHierarchy())
           warn(element, what, "the overlay over the button takes the click");
         else
-          warn(element, what, button ? "the button cannot be clicked (disabled or not interactable)"
-                                     : "nothing there hears a click");
+          warn(element, what,
+               button ? "the button cannot be clicked (disabled or not interactable)"
+                      : "nothing there hears a click");
       }
       return;
     }

@@ -21,6 +21,8 @@ void Slider::setRange(float min, float max) {
   setValue(value_);
 }
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+  return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
 }  // namespace sf

@@ -16,7 +16,9 @@ inline std::shared_ptr<const Clip> clip(std::string name, double length, bool lo
   return std::make_shared<const Clip>(Clip{std::move(name), length, loop, std::move(events)});
 }
 
-inline ClipEvent event(double time, std::string call) { return ClipEvent{time, std::move(call), {}}; }
+inline ClipEvent event(double time, std::string call) {
+  return ClipEvent{time, std::move(call), {}};
+}
 
 inline AnimatorState state(std::string name, std::shared_ptr<const Clip> c = nullptr,
                            std::string then = {}, std::string tag = {}) {
@@ -27,7 +29,8 @@ inline AnimatorTransition onTrigger(std::string from, std::string to, std::strin
   return AnimatorTransition{std::move(from), std::move(to), std::move(trigger), {}};
 }
 
-inline AnimatorTransition when(std::string from, std::string to, std::vector<AnimatorCondition> conditions) {
+inline AnimatorTransition when(std::string from, std::string to,
+                               std::vector<AnimatorCondition> conditions) {
   return AnimatorTransition{std::move(from), std::move(to), {}, std::move(conditions)};
 }
 

@@ -21,7 +21,9 @@ std::shared_ptr<const AnimatorController> dancer() {
   base.name = "Base Layer";
   base.defaultState = "Swing";
   base.states = {
-      state("Swing", clip("swing", 1.0, false, {event(1.0, "End"), event(0.0, "Start"), event(0.5, "Hit")}), "Idle"),
+      state("Swing",
+            clip("swing", 1.0, false, {event(1.0, "End"), event(0.0, "Start"), event(0.5, "Hit")}),
+            "Idle"),
       state("Idle", clip("idle", 1.0, true, {event(0.0, "A"), event(0.5, "B")})),
       state("Still", clip("still", 1.0, false, {event(0.2, "Still")}))};
   AnimatorLayer upper;
@@ -53,7 +55,7 @@ TEST(AnimationEvents, EachFiresOncePerPassWhateverTheFrameTime) {
       {1.0 / 60.0, 1.0, {"Start", "Hit", "End", "A"}},
       {0.1, 1.0, {"Start", "Hit", "End", "A"}},
       {0.25, 1.5, {"Start", "Hit", "End", "A", "B"}},
-      {0.7, 1.4, {"Start", "Hit", "End", "A"}},               // 0.7 steps over Hit
+      {0.7, 1.4, {"Start", "Hit", "End", "A"}},                      // 0.7 steps over Hit
       {3.0, 3.0, {"Start", "Hit", "End", "A", "B", "A", "B", "A"}},  // one step, several loops
       {0.3, 3.0, {"Start", "Hit", "End", "A", "B", "A", "B", "A"}},
   };

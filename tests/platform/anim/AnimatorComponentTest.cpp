@@ -5,12 +5,12 @@
 
 #include <stdexcept>
 
-#include "platform/core/CoreFixture.h"
 #include "platform/anim/AllocationCounter.h"
 #include "platform/anim/AnimFixtures.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorSystem.h"
-#include "platform/anim/AnimTypes.h"
+#include "platform/core/CoreFixture.h"
 #include "platform/core/TypeRegistry.h"
 
 using namespace sf;
@@ -70,7 +70,8 @@ AnimatorController attackController() {
   AnimatorLayer base;
   base.name = "Base Layer";
   base.defaultState = "Idle";
-  base.states = {state("Idle", clip("idle", 1.0, true)), state("Attack", clip("attack", 0.5, false), "Idle", "Fight")};
+  base.states = {state("Idle", clip("idle", 1.0, true)),
+                 state("Attack", clip("attack", 0.5, false), "Idle", "Fight")};
   base.transitions = {onTrigger("Idle", "Attack", "Attack")};
   c.layers = {base};
   return c;
@@ -104,8 +105,9 @@ TEST(AnimatorComponent, EventsCallTheOperationOnEveryComponentThatHasItOncePerPa
   c.name = "puncher";
   AnimatorLayer base;
   base.name = "Base Layer";
-  base.states = {state("Punch", clip("punch", 1.0, true, {event(0.25, "Hit"), ClipEvent{0.5, "Say", "left"},
-                                                         ClipEvent{0.75, "Say", {}}, event(0.9, "Nobody")}))};
+  base.states = {state("Punch", clip("punch", 1.0, true,
+                                     {event(0.25, "Hit"), ClipEvent{0.5, "Say", "left"},
+                                      ClipEvent{0.75, "Say", {}}, event(0.9, "Nobody")}))};
   c.layers = {base};
 
   struct Case {
@@ -131,7 +133,9 @@ TEST(AnimatorComponent, EventsCallTheOperationOnEveryComponentThatHasItOncePerPa
     }
     // The broken receiver fails twice, logged; the ones after it still heard the event.
     EXPECT_EQ(f.errors().size(), 2u);
-    EXPECT_EQ(f.warnings("Animator on Hero: animation event 'Nobody' of clip 'punch' has no receiver"), 1);
+    EXPECT_EQ(
+        f.warnings("Animator on Hero: animation event 'Nobody' of clip 'punch' has no receiver"),
+        1);
   }
 }
 
@@ -310,7 +314,8 @@ TEST(AnimatorComponent, SteadyFramesDoNotAllocate) {
   c.parameters = {{"speed", ParameterKind::Float}};
   AnimatorLayer base;
   base.name = "Base Layer";
-  base.states = {state("Run", clip("run", 0.1, true, {event(0.05, "Hit"), ClipEvent{0.07, "Say", "step"}}))};
+  base.states = {
+      state("Run", clip("run", 0.1, true, {event(0.05, "Hit"), ClipEvent{0.07, "Say", "step"}}))};
   c.layers = {base};
   AnimatorFixture f;
   Receiver* r = nullptr;
@@ -335,7 +340,8 @@ TEST(AnimTypes, AnimatorIsRegisteredWithTheSceneFormatsFields) {
   registerAnimTypes(registry);
   const TypeInfo* t = registry.find("Animator");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->allFieldNames(), (std::vector<std::string>{"enabled", "controller", "updateMode", "bones"}));
+  EXPECT_EQ(t->allFieldNames(),
+            (std::vector<std::string>{"enabled", "controller", "updateMode", "bones"}));
   EXPECT_EQ(t->findField("updateMode")->choices, (std::vector<std::string>{"normal", "physics"}));
   EXPECT_EQ(t->findField("controller")->assetKind, "animator");
   EXPECT_EQ(t->findField("bones")->kind, FieldKind::ObjectMap);

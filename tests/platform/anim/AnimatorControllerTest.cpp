@@ -23,9 +23,10 @@ AnimatorController soundController() {
   base.defaultState = "Idle";
   base.states = {state("Idle"), state("Run"), state("Reload", nullptr, "Idle", "Reload")};
   base.transitions = {onTrigger("any", "Reload", "Reload"),
-                      when("Idle", "Run", {{"InputVertical", ConditionOp::Greater, 0.1f},
-                                           {"isDead", ConditionOp::Equals, false},
-                                           {"Weapon", ConditionOp::NotEquals, 2}}),
+                      when("Idle", "Run",
+                           {{"InputVertical", ConditionOp::Greater, 0.1f},
+                            {"isDead", ConditionOp::Equals, false},
+                            {"Weapon", ConditionOp::NotEquals, 2}}),
                       when("Run", "Idle", {{"InputVertical", ConditionOp::Less, 1}})};
   AnimatorLayer upper;
   upper.name = "Upper";
@@ -53,30 +54,50 @@ TEST(ControllerValidation, EachProblemIsReportedWithItsPath) {
       {"unknown from", [&](auto& c) { base(c).transitions[1].from = "Walk"; },
        "layer \"Base Layer\" transition 2 (Walk -> Run): from names unknown state \"Walk\""},
       {"unknown to", [&](auto& c) { base(c).transitions[0].to = "Reloading"; },
-       "layer \"Base Layer\" transition 1 (any -> Reloading): to names unknown state \"Reloading\""},
+       "layer \"Base Layer\" transition 1 (any -> Reloading): to names unknown state "
+       "\"Reloading\""},
       {"state of another layer", [&](auto& c) { base(c).transitions[0].to = "Aim"; },
        "layer \"Base Layer\" transition 1 (any -> Aim): to names unknown state \"Aim\""},
       {"unknown trigger", [&](auto& c) { base(c).transitions[0].trigger = "reload"; },
-       "layer \"Base Layer\" transition 1 (any -> Reload): when names unknown parameter \"reload\""},
+       "layer \"Base Layer\" transition 1 (any -> Reload): when names unknown parameter "
+       "\"reload\""},
       {"trigger that is a bool", [&](auto& c) { base(c).transitions[0].trigger = "isDead"; },
-       "layer \"Base Layer\" transition 1 (any -> Reload): when \"isDead\" is a bool parameter, not a trigger"},
-      {"unknown condition parameter", [&](auto& c) { base(c).transitions[2].conditions[0].parameter = "Speed"; },
-       "layer \"Base Layer\" transition 3 (Run -> Idle): condition \"Speed\" names an unknown parameter"},
-      {"trigger as condition", [&](auto& c) { base(c).transitions[2].conditions = {{"Reload", ConditionOp::Equals, true}}; },
-       "layer \"Base Layer\" transition 3 (Run -> Idle): condition \"Reload\" is a trigger; write it as the transition's trigger"},
-      {"bool compared with a number", [&](auto& c) { base(c).transitions[1].conditions[1].value = 1; },
-       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"isDead\": equals int does not fit a bool parameter"},
-      {"bool ordered", [&](auto& c) { base(c).transitions[1].conditions[1].op = ConditionOp::Greater; },
-       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"isDead\": greater bool does not fit a bool parameter"},
-      {"int compared with a float", [&](auto& c) { base(c).transitions[1].conditions[2].value = 2.5f; },
-       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"Weapon\": notEquals float does not fit an int parameter"},
-      {"float compared with a bool", [&](auto& c) { base(c).transitions[1].conditions[0].value = true; },
-       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"InputVertical\": greater bool does not fit a float parameter"},
+       "layer \"Base Layer\" transition 1 (any -> Reload): when \"isDead\" is a bool parameter, "
+       "not a trigger"},
+      {"unknown condition parameter",
+       [&](auto& c) { base(c).transitions[2].conditions[0].parameter = "Speed"; },
+       "layer \"Base Layer\" transition 3 (Run -> Idle): condition \"Speed\" names an unknown "
+       "parameter"},
+      {"trigger as condition",
+       [&](auto& c) {
+         base(c).transitions[2].conditions = {{"Reload", ConditionOp::Equals, true}};
+       },
+       "layer \"Base Layer\" transition 3 (Run -> Idle): condition \"Reload\" is a trigger; write "
+       "it as the transition's trigger"},
+      {"bool compared with a number",
+       [&](auto& c) { base(c).transitions[1].conditions[1].value = 1; },
+       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"isDead\": equals int does not "
+       "fit a bool parameter"},
+      {"bool ordered",
+       [&](auto& c) { base(c).transitions[1].conditions[1].op = ConditionOp::Greater; },
+       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"isDead\": greater bool does "
+       "not fit a bool parameter"},
+      {"int compared with a float",
+       [&](auto& c) { base(c).transitions[1].conditions[2].value = 2.5f; },
+       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"Weapon\": notEquals float "
+       "does not fit an int parameter"},
+      {"float compared with a bool",
+       [&](auto& c) { base(c).transitions[1].conditions[0].value = true; },
+       "layer \"Base Layer\" transition 2 (Idle -> Run): condition \"InputVertical\": greater bool "
+       "does not fit a float parameter"},
       {"state twice", [&](auto& c) { base(c).states.push_back(state("Run")); },
        "layer \"Base Layer\" state \"Run\": declared twice"},
       {"state named any", [&](auto& c) { c.layers[1].states.push_back(state("any")); },
        "layer \"Upper\" state \"any\": the name \"any\" is kept for transitions from any state"},
-      {"parameter twice", [&](auto& c) { c.parameters.push_back({"isDead", ParameterKind::Trigger}); },
+      {"parameter twice",
+       [&](auto& c) {
+         c.parameters.push_back({"isDead", ParameterKind::Trigger});
+       },
        "parameter \"isDead\": declared twice"},
       {"layer twice", [&](auto& c) { c.layers[1].name = "Base Layer"; },
        "layer \"Base Layer\": declared twice"},
@@ -106,9 +127,11 @@ TEST(ControllerData, LayerWeightDefaultsAndNames) {
   c.layers[0].weight = 0.25f;
   EXPECT_EQ(c.initialWeight(0), 0.25f);
 
-  for (ParameterKind k : {ParameterKind::Bool, ParameterKind::Int, ParameterKind::Float, ParameterKind::Trigger})
+  for (ParameterKind k :
+       {ParameterKind::Bool, ParameterKind::Int, ParameterKind::Float, ParameterKind::Trigger})
     EXPECT_EQ(parseParameterKind(parameterKindName(k)), k);
-  for (ConditionOp op : {ConditionOp::Equals, ConditionOp::NotEquals, ConditionOp::Greater, ConditionOp::Less})
+  for (ConditionOp op :
+       {ConditionOp::Equals, ConditionOp::NotEquals, ConditionOp::Greater, ConditionOp::Less})
     EXPECT_EQ(parseConditionOp(conditionOpName(op)), op);
   EXPECT_FALSE(parseParameterKind("Float"));
   EXPECT_FALSE(parseConditionOp("=="));

@@ -24,10 +24,8 @@ std::shared_ptr<const AnimatorController> fighter() {
   base.name = "Base Layer";
   base.defaultState = "Idle";
   base.states = {state("Idle", clip("idle", 1.0, true)),
-                 state("Reload", clip("reload", 0.5, false), "Idle", "Reload"),
-                 state("Run"),
-                 state("Walk"),
-                 state("Dead", clip("die", 2.0, false), {}, "Dead")};
+                 state("Reload", clip("reload", 0.5, false), "Idle", "Reload"), state("Run"),
+                 state("Walk"), state("Dead", clip("die", 2.0, false), {}, "Dead")};
   base.transitions = {
       when("any", "Dead", {{"isDead", ConditionOp::Equals, true}}),
       onTrigger("any", "Reload", "Reload"),
@@ -229,7 +227,8 @@ TEST(AnimatorPlayback, ResetRestoresParametersWeightsAndStates) {
 float dampedValueAfter(double seconds, double frameTime, float dampTime) {
   AnimatorPlayback p(fighter());
   const int frames = static_cast<int>(std::lround(seconds / frameTime));
-  for (int i = 0; i < frames; ++i) p.setFloat("speed", 1.0f, dampTime, static_cast<float>(frameTime));
+  for (int i = 0; i < frames; ++i)
+    p.setFloat("speed", 1.0f, dampTime, static_cast<float>(frameTime));
   return *p.getFloat("speed");
 }
 

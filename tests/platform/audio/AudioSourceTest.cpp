@@ -29,7 +29,8 @@ SF_DEFINE_COMPONENT(Shooter)
 
 struct AudioFixture : CoreFixture {
   AudioClipAsset& sound(const std::string& name, double length) {
-    return static_cast<AudioClipAsset&>(rt.assets().add(std::make_unique<AudioClipAsset>(name, length)));
+    return static_cast<AudioClipAsset&>(
+        rt.assets().add(std::make_unique<AudioClipAsset>(name, length)));
   }
   AudioSource& source(AudioClipAsset* clip) {
     addScene("s", [clip](Scene& s) {
@@ -106,8 +107,12 @@ TEST(AudioSource, RefusedPlaysWarnAndDoNotCount) {
   a.setEnabled(true);
   a.sceneObject().setActive(false);
   a.play();
-  EXPECT_EQ(f.warnings("AudioSource on Speaker: play ignored, the source is disabled or its object inactive"), 2);
-  EXPECT_EQ(f.warnings("AudioSource on Speaker: playOneShot ignored, the source is disabled or its object inactive"),
+  EXPECT_EQ(
+      f.warnings(
+          "AudioSource on Speaker: play ignored, the source is disabled or its object inactive"),
+      2);
+  EXPECT_EQ(f.warnings("AudioSource on Speaker: playOneShot ignored, the source is disabled or its "
+                       "object inactive"),
             1);
   EXPECT_EQ(a.playCount(), 0);
   EXPECT_FALSE(a.isPlaying());

@@ -13,7 +13,9 @@ class Recorder : public Behaviour {
   SF_COMPONENT(Recorder, Behaviour)
  public:
   std::string id = "r";
-  void note(const char* what) { journal.push_back(id + "." + what + "@" + std::to_string(runtime().frameCount())); }
+  void note(const char* what) {
+    journal.push_back(id + "." + what + "@" + std::to_string(runtime().frameCount()));
+  }
   void onWake() override { note("wake"); }
   void onEnable() override { note("enable"); }
   void onStart() override { note("start"); }
@@ -53,7 +55,8 @@ class Leaver : public Behaviour {
   SF_COMPONENT(Leaver, Behaviour)
  public:
   void onDestroy() override {
-    if (SceneObject* t = scene().findTemplate("Debris")) scene().spawn(*t).addComponent<Recorder>().id = "debris";
+    if (SceneObject* t = scene().findTemplate("Debris"))
+      scene().spawn(*t).addComponent<Recorder>().id = "debris";
   }
 };
 SF_DEFINE_COMPONENT(Leaver)
@@ -106,12 +109,14 @@ TEST(Lifecycle, OrderForShownAndHiddenObjects) {
   // Wake and enable at load for the shown object only; nothing has started yet.
   EXPECT_EQ(journal, (std::vector<std::string>{"a.wake@-1", "a.enable@-1"}));
   f.frames(2);
-  EXPECT_EQ(only("a."), (std::vector<std::string>{"a.wake@-1", "a.enable@-1", "a.start@0", "a.update@0", "a.after@0",
-                                                 "a.update@1", "a.after@1"}));
+  EXPECT_EQ(only("a."),
+            (std::vector<std::string>{"a.wake@-1", "a.enable@-1", "a.start@0", "a.update@0",
+                                      "a.after@0", "a.update@1", "a.after@1"}));
   EXPECT_TRUE(only("b.").empty());
   s.findPath("B")->setActive(true);  // between frames
   f.frames(1);
-  EXPECT_EQ(only("b."), (std::vector<std::string>{"b.wake@1", "b.enable@1", "b.start@2", "b.update@2", "b.after@2"}));
+  EXPECT_EQ(only("b."), (std::vector<std::string>{"b.wake@1", "b.enable@1", "b.start@2",
+                                                  "b.update@2", "b.after@2"}));
   // Hiding disables; showing again enables but never starts twice.
   s.findPath("B")->setActive(false);
   s.findPath("B")->setActive(true);
@@ -164,7 +169,8 @@ TEST(Lifecycle, DisabledBehaviourStartsWhenEnabled) {
   EXPECT_EQ(only("x."), (std::vector<std::string>{"x.wake@-1"}));
   s.findPath("A")->getComponent<Recorder>()->setEnabled(true);
   f.frames(1);
-  EXPECT_EQ(only("x."), (std::vector<std::string>{"x.wake@-1", "x.enable@1", "x.start@2", "x.update@2", "x.after@2"}));
+  EXPECT_EQ(only("x."), (std::vector<std::string>{"x.wake@-1", "x.enable@1", "x.start@2",
+                                                  "x.update@2", "x.after@2"}));
 }
 
 TEST(Lifecycle, DeferredDestructionDuringIteration) {
@@ -178,8 +184,9 @@ TEST(Lifecycle, DeferredDestructionDuringIteration) {
   Scene& s = f.start("s");
   f.frames(1);
   // Destruction waits for the end of the frame: the victim still updated in frame 0.
-  EXPECT_EQ(only("v."), (std::vector<std::string>{"v.wake@-1", "v.enable@-1", "v.start@0", "v.update@0", "v.after@0",
-                                                 "v.disable@0", "v.destroy@0"}));
+  EXPECT_EQ(only("v."),
+            (std::vector<std::string>{"v.wake@-1", "v.enable@-1", "v.start@0", "v.update@0",
+                                      "v.after@0", "v.disable@0", "v.destroy@0"}));
   EXPECT_EQ(s.findPath("Victim"), nullptr);
   EXPECT_EQ(s.findPath("Killer"), nullptr);
   EXPECT_NE(s.findPath("Victim2"), nullptr);

@@ -22,7 +22,8 @@ TEST(Math, LeftHandedYUpRotations) {
 TEST(Math, EulerAppliesZThenXThenY) {
   Vec3 angles{30, 45, 60};
   Quat q = math::euler(angles);
-  Quat manual = math::angleAxis(45, math::kUp) * math::angleAxis(30, math::kRight) * math::angleAxis(60, math::kForward);
+  Quat manual = math::angleAxis(45, math::kUp) * math::angleAxis(30, math::kRight) *
+                math::angleAxis(60, math::kForward);
   EXPECT_LT(math::angle(q, manual), 1e-3f);
   expectNear(math::toEuler(q), angles, 1e-3f);
 }
@@ -31,7 +32,8 @@ TEST(Math, EulerRoundTripTable) {
   const Vec3 cases[] = {{0, 0, 0}, {10, -170, 5}, {-89, 20, 0}, {45, 180, -90}, {0, -90, 179}};
   for (const Vec3& c : cases) {
     Quat q = math::euler(c);
-    EXPECT_LT(math::angle(q, math::euler(math::toEuler(q))), 1e-2f) << c.x << "," << c.y << "," << c.z;
+    EXPECT_LT(math::angle(q, math::euler(math::toEuler(q))), 1e-2f)
+        << c.x << "," << c.y << "," << c.z;
   }
 }
 

@@ -82,7 +82,8 @@ TEST(References, MissingReferenceStopsTheStepAndKeepsEarlierEffects) {
   EXPECT_EQ(p->steps, 1);
   auto errors = f.errors();
   ASSERT_EQ(errors.size(), 2u);  // one line per frame in which the step ran
-  EXPECT_NE(errors[0].find("PanelShower.second points at an object that has been destroyed"), std::string::npos)
+  EXPECT_NE(errors[0].find("PanelShower.second points at an object that has been destroyed"),
+            std::string::npos)
       << errors[0];
   EXPECT_EQ(f.rt.log().entries()[0].context, "Shower");
 }

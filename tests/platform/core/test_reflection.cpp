@@ -76,12 +76,15 @@ TEST(Reflection, DescribesBaseFieldsOperationsAndKinds) {
     FieldKind kind;
     const char* typeName;
   };
-  for (Case c : {Case{"flag", FieldKind::Bool, "bool"}, Case{"count", FieldKind::Int, "int"},
-                 Case{"speed", FieldKind::Float, "float"}, Case{"turn", FieldKind::Rotation, "rotation"},
-                 Case{"mode", FieldKind::Choice, "choice (FreeWithStrafe | OnlyStrafe | OnlyFree)"},
-                 Case{"mask", FieldKind::LayerMask, "layer mask"}, Case{"panel", FieldKind::Object, "scene object"},
-                 Case{"other", FieldKind::Component, "Gadget"}, Case{"panels", FieldKind::List, "list of scene object"},
-                 Case{"onPress", FieldKind::Event, "event"}}) {
+  for (Case c :
+       {Case{"flag", FieldKind::Bool, "bool"}, Case{"count", FieldKind::Int, "int"},
+        Case{"speed", FieldKind::Float, "float"}, Case{"turn", FieldKind::Rotation, "rotation"},
+        Case{"mode", FieldKind::Choice, "choice (FreeWithStrafe | OnlyStrafe | OnlyFree)"},
+        Case{"mask", FieldKind::LayerMask, "layer mask"},
+        Case{"panel", FieldKind::Object, "scene object"},
+        Case{"other", FieldKind::Component, "Gadget"},
+        Case{"panels", FieldKind::List, "list of scene object"},
+        Case{"onPress", FieldKind::Event, "event"}}) {
     const FieldInfo* f = t.findField(c.field);
     ASSERT_NE(f, nullptr) << c.field;
     EXPECT_EQ(f->kind, c.kind) << c.field;
@@ -115,9 +118,11 @@ TEST(Reflection, EveryFieldKindRoundTrips) {
       {"mask", FieldValue{LayerMask{0x101}}},
       {"panel", FieldValue{s.findPath("B")->slotId()}},
       {"other", FieldValue{b.slotId()}},
-      {"panels", FieldValue{FieldList{FieldValue{s.findPath("A")->slotId()}, FieldValue{s.findPath("B")->slotId()}}}},
+      {"panels", FieldValue{FieldList{FieldValue{s.findPath("A")->slotId()},
+                                      FieldValue{s.findPath("B")->slotId()}}}},
       {"weights", FieldValue{FieldList{FieldValue{0.5}, FieldValue{1.0}}}},
-      {"onPress", FieldValue{EventValue{ListenerValue{s.findPath("B")->slotId(), nullptr, "Load", std::string("x")}}}},
+      {"onPress", FieldValue{EventValue{ListenerValue{s.findPath("B")->slotId(), nullptr, "Load",
+                                                      std::string("x")}}}},
       {"bones", FieldValue{ObjectMapValue{{"RightHand", s.findPath("B")->slotId()}}}},
       {"shared", FieldValue{std::int64_t{9}}},
   };
@@ -143,7 +148,8 @@ TEST(Reflection, EveryFieldKindRoundTrips) {
   EXPECT_FALSE(t.findField("mode")->set(a, FieldValue{std::string("Sideways")}));
   EXPECT_FALSE(t.findField("count")->set(a, FieldValue{std::string("3")}));
   EXPECT_FALSE(t.findField("count")->set(a, FieldValue{2.5}));
-  EXPECT_FALSE(t.findField("other")->set(a, FieldValue{s.findPath("A")->slotId()}));  // an object, not a Gadget
+  EXPECT_FALSE(t.findField("other")->set(
+      a, FieldValue{s.findPath("A")->slotId()}));  // an object, not a Gadget
   EXPECT_EQ(a.count, -7);
   Gadget::shared = 0;
 }
@@ -173,9 +179,9 @@ TEST(Reflection, EventRunsEveryListenerAndLogsBrokenOnes) {
   Gadget& g = *s.findPath("A")->getComponent<Gadget>();
   Event e;
   e.add(s.findPath("A"), "Open");
-  e.add(s.findPath("Gone"), "Open");                // target destroyed below
-  e.add(s.findPath("A"), "Missing");                // no such operation
-  e.add(s.findPath("A"), "Broken");                 // fails inside
+  e.add(s.findPath("Gone"), "Open");  // target destroyed below
+  e.add(s.findPath("A"), "Missing");  // no such operation
+  e.add(s.findPath("A"), "Broken");   // fails inside
   e.add(s.findPath("A"), "Load", std::string("level2"));
   s.destroy(*s.findPath("Gone"));
   f.frames(1);

@@ -83,7 +83,8 @@ TEST(Sequences, ExactMultiplesOfTheFrameTimeDoNotSlip) {
     double fps, seconds;
     std::int64_t frames;
   };
-  for (Case c : {Case{60, 1.0, 60}, Case{60, 0.05, 3}, Case{120, 1.0, 120}, Case{120, 2.8, 336}, Case{60, 0.75, 45}}) {
+  for (Case c : {Case{60, 1.0, 60}, Case{60, 0.05, 3}, Case{120, 1.0, 120}, Case{120, 2.8, 336},
+                 Case{60, 0.75, 45}}) {
     SequenceTest t;
     t.rt.fixFrameRate(c.fps);
     t.frames(1);  // frame 0: the wait begins here

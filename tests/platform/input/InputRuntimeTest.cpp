@@ -39,7 +39,8 @@ TEST(InputRuntime, FramesSeeWhatWasSetBetweenThemAndDownLastsOneFrame) {
   input.setHeld("R", false);
   input.pressForOneFrame("R");
   f.frames(2);
-  EXPECT_EQ(w.seen, (std::vector<std::string>{"-", "down+held", "-+held", "-+held", "-+held", "-"}));
+  EXPECT_EQ(w.seen,
+            (std::vector<std::string>{"-", "down+held", "-+held", "-+held", "-+held", "-"}));
   EXPECT_EQ(input.frame(), 6u);
 
   // Unknown control names reach the log.

@@ -26,7 +26,9 @@
 namespace sf::test {
 
 enum class Mode { FreeWithStrafe, OnlyStrafe, OnlyFree };
-inline std::vector<std::string> choiceNames(Mode) { return {"FreeWithStrafe", "OnlyStrafe", "OnlyFree"}; }
+inline std::vector<std::string> choiceNames(Mode) {
+  return {"FreeWithStrafe", "OnlyStrafe", "OnlyFree"};
+}
 
 /// A listener target with operations with and without a text argument.
 class Target : public Behaviour {
@@ -181,7 +183,8 @@ class GameFolder : public ::testing::Test {
   }
   std::string relative(std::string text) const {
     const std::string prefix = (dir_ / "").string();
-    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
+    for (std::size_t at; (at = text.find(prefix)) != std::string::npos;)
+      text.erase(at, prefix.size());
     return text;
   }
   /// Installs the build into `rt` and starts scene `name`; fails the test on errors.
@@ -189,7 +192,8 @@ class GameFolder : public ::testing::Test {
     build_ = open();
     if (!build_) return nullptr;
     build_->install(rt);
-    EXPECT_TRUE(rt.startScene(name)) << (rt.log().entries().empty() ? "" : rt.log().entries().back().text);
+    EXPECT_TRUE(rt.startScene(name))
+        << (rt.log().entries().empty() ? "" : rt.log().entries().back().text);
     return rt.scene();
   }
 

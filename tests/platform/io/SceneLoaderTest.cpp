@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LoaderFixture.h"
 #include <chrono>
+#include "LoaderFixture.h"
 
 #include "platform/core/BuildSettings.h"
 
@@ -34,69 +34,94 @@ TEST_F(SceneFiles, EachFaultIsReportedWhereItIsWithWhatWasExpected) {
   };
   const Case cases[] = {
       {"unknown type", "scene: s\nobjects:\n  - name: A\n    components:\n      - type: Gadgte\n",
-       "scenes/s.yaml:5:15: object 'A', field 'type': unknown component type 'Gadgte' (did you mean 'Gadget'?)\n"},
-      {"abstract type", "scene: s\nobjects:\n  - name: A\n    components:\n      - type: Behaviour\n",
-       "scenes/s.yaml:5:15: object 'A', field 'type': 'Behaviour' is a base type of other components and cannot be "
+       "scenes/s.yaml:5:15: object 'A', field 'type': unknown component type 'Gadgte' (did you "
+       "mean 'Gadget'?)\n"},
+      {"abstract type",
+       "scene: s\nobjects:\n  - name: A\n    components:\n      - type: Behaviour\n",
+       "scenes/s.yaml:5:15: object 'A', field 'type': 'Behaviour' is a base type of other "
+       "components and cannot be "
        "placed itself\n"},
       {"unknown field", gadgetScene("        sped: 2\n"),
-       "scenes/s.yaml:9:9: object 'A', field 'Gadget.sped': unknown field 'sped' of Gadget (did you mean 'speed'?)\n"},
+       "scenes/s.yaml:9:9: object 'A', field 'Gadget.sped': unknown field 'sped' of Gadget (did "
+       "you mean 'speed'?)\n"},
       {"wrong value form", gadgetScene("        panel: 5\n"),
-       "scenes/s.yaml:9:16: object 'A', field 'Gadget.panel': expected a scene object path, found the number 5\n"},
+       "scenes/s.yaml:9:16: object 'A', field 'Gadget.panel': expected a scene object path, found "
+       "the number 5\n"},
       {"vector of the wrong size", gadgetScene("        point: [1, 2]\n"),
-       "scenes/s.yaml:9:16: object 'A', field 'Gadget.point': expected [x, y, z] (3 numbers), found a list of 2\n"},
+       "scenes/s.yaml:9:16: object 'A', field 'Gadget.point': expected [x, y, z] (3 numbers), "
+       "found a list of 2\n"},
       {"unknown path", gadgetScene("        panel: Canvas/YouWn\n"),
-       "scenes/s.yaml:9:16: object 'A', field 'Gadget.panel': unknown object path 'Canvas/YouWn': 'Canvas' has no "
+       "scenes/s.yaml:9:16: object 'A', field 'Gadget.panel': unknown object path 'Canvas/YouWn': "
+       "'Canvas' has no "
        "child 'YouWn' (did you mean 'YouWon'?)\n"},
       {"unknown root", gadgetScene("        panel: Canvs/YouWon\n"),
-       "scenes/s.yaml:9:16: object 'A', field 'Gadget.panel': unknown object path 'Canvs/YouWon': no root object is "
+       "scenes/s.yaml:9:16: object 'A', field 'Gadget.panel': unknown object path 'Canvs/YouWon': "
+       "no root object is "
        "called 'Canvs' (did you mean 'Canvas'?)\n"},
       {"ambiguous path",
-       "scene: s\nobjects:\n  - name: Dup\n  - name: Dup\n  - name: A\n    components:\n      - type: Gadget\n"
+       "scene: s\nobjects:\n  - name: Dup\n  - name: Dup\n  - name: A\n    components:\n      - "
+       "type: Gadget\n"
        "        panel: Dup\n",
-       "scenes/s.yaml:8:16: object 'A', field 'Gadget.panel': the object path 'Dup' is ambiguous: it names 2 objects "
+       "scenes/s.yaml:8:16: object 'A', field 'Gadget.panel': the object path 'Dup' is ambiguous: "
+       "it names 2 objects "
        "(at lines 3, 4)\n"},
       {"component not there", gadgetScene("        other: Canvas\n"),
        "scenes/s.yaml:9:16: object 'A', field 'Gadget.other': 'Canvas' has no Target component\n"},
       {"component of another type", gadgetScene("        other: {object: A, component: Plain}\n"),
-       "scenes/s.yaml:9:39: object 'A', field 'Gadget.other': 'Plain' is not a Target, which this field needs\n"},
+       "scenes/s.yaml:9:39: object 'A', field 'Gadget.other': 'Plain' is not a Target, which this "
+       "field needs\n"},
       {"missing asset", gadgetScene("        clip: pickp\n"),
-       "scenes/s.yaml:9:15: object 'A', field 'Gadget.clip': unknown clip asset 'pickp' (did you mean 'pickup'?)\n"},
+       "scenes/s.yaml:9:15: object 'A', field 'Gadget.clip': unknown clip asset 'pickp' (did you "
+       "mean 'pickup'?)\n"},
       {"asset of another kind", gadgetScene("        sound: pickup\n"),
        "scenes/s.yaml:9:16: object 'A', field 'Gadget.sound': unknown audio asset 'pickup'\n"},
       {"missing template", gadgetScene("        spawnTemplate: Bulet\n"),
-       "scenes/s.yaml:9:24: object 'A', field 'Gadget.spawnTemplate': unknown template 'Bulet' (did you mean 'Bullet'?)\n"},
+       "scenes/s.yaml:9:24: object 'A', field 'Gadget.spawnTemplate': unknown template 'Bulet' "
+       "(did you mean 'Bullet'?)\n"},
       {"bad choice", gadgetScene("        mode: OnlyStrafee\n"),
-       "scenes/s.yaml:9:15: object 'A', field 'Gadget.mode': unknown choice 'OnlyStrafee' (expected one of "
+       "scenes/s.yaml:9:15: object 'A', field 'Gadget.mode': unknown choice 'OnlyStrafee' "
+       "(expected one of "
        "FreeWithStrafe, OnlyStrafe, OnlyFree) (did you mean 'OnlyStrafe'?)\n"},
       {"bad layer", "scene: s\nobjects:\n  - name: A\n    layer: 40\n",
        "scenes/s.yaml:4:12: object 'A', field 'layer': the number 40 is out of range (0 to 31)\n"},
       {"layer outside a mask", gadgetScene("        mask: [0, 32]\n"),
-       "scenes/s.yaml:9:19: object 'A', field 'Gadget.mask': the number 32 is out of range (0 to 31)\n"},
+       "scenes/s.yaml:9:19: object 'A', field 'Gadget.mask': the number 32 is out of range (0 to "
+       "31)\n"},
       {"scene name mismatch", "scene: level4\n",
-       "scenes/s.yaml:1:8: field 'scene': the file names the scene 'level4', but the build knows it as 's'\n"},
+       "scenes/s.yaml:1:8: field 'scene': the file names the scene 'level4', but the build knows "
+       "it as 's'\n"},
       {"yaml syntax error", "scene: s\nobjects: [\n",
        "scenes/s.yaml:3:1: syntax error: end of sequence flow not found\n"},
       {"unknown scene key", "scene: s\nobject: []\n",
        "scenes/s.yaml:2:1: unknown key 'object' (did you mean 'objects'?)\n"},
-      {"enabled on a plain component", "scene: s\nobjects:\n  - name: A\n    components:\n"
+      {"enabled on a plain component",
+       "scene: s\nobjects:\n  - name: A\n    components:\n"
        "      - {type: Plain, enabled: false}\n",
-       "scenes/s.yaml:5:23: object 'A', field 'Plain.enabled': Plain is not a behaviour: it has no enabled flag\n"},
+       "scenes/s.yaml:5:23: object 'A', field 'Plain.enabled': Plain is not a behaviour: it has no "
+       "enabled flag\n"},
       {"class-wide field", gadgetScene("        shared: 3\n"),
-       "scenes/s.yaml:9:9: object 'A', field 'Gadget.shared': 'shared' is a class-wide value shared by every Gadget; "
+       "scenes/s.yaml:9:9: object 'A', field 'Gadget.shared': 'shared' is a class-wide value "
+       "shared by every Gadget; "
        "scene files cannot set it\n"},
       {"listener with an unknown operation",
        gadgetScene("        onPress: [{target: A, call: Opn}]\n") + "",
-       "scenes/s.yaml:9:37: object 'A', field 'Gadget.onPress[0]': unknown operation 'Opn': any component of 'A' has "
+       "scenes/s.yaml:9:37: object 'A', field 'Gadget.onPress[0]': unknown operation 'Opn': any "
+       "component of 'A' has "
        "none of that name\n"},
       {"listener argument to an operation without one",
-       "scene: s\nobjects:\n  - name: T\n    components: [{type: Target}]\n  - name: A\n    components:\n"
-       "      - type: Gadget\n        onPress: [{target: T, call: Open, arg: x}, {target: T, call: Opn}]\n",
-       "scenes/s.yaml:8:48: object 'A', field 'Gadget.onPress[0]': the operation 'Open' takes no argument, found the "
+       "scene: s\nobjects:\n  - name: T\n    components: [{type: Target}]\n  - name: A\n    "
+       "components:\n"
+       "      - type: Gadget\n        onPress: [{target: T, call: Open, arg: x}, {target: T, call: "
+       "Opn}]\n",
+       "scenes/s.yaml:8:48: object 'A', field 'Gadget.onPress[0]': the operation 'Open' takes no "
+       "argument, found the "
        "text \"x\"\n"
-       "scenes/s.yaml:8:70: object 'A', field 'Gadget.onPress[1]': unknown operation 'Opn': any component of 'T' has "
+       "scenes/s.yaml:8:70: object 'A', field 'Gadget.onPress[1]': unknown operation 'Opn': any "
+       "component of 'T' has "
        "none of that name (did you mean 'Open'?)\n"},
       {"bone outside the object", gadgetScene("        bones: {RightHand: Canvas}\n"),
-       "scenes/s.yaml:9:28: object 'A', field 'Gadget.bones': unknown child path 'Canvas': 'A' has no children\n"},
+       "scenes/s.yaml:9:28: object 'A', field 'Gadget.bones': unknown child path 'Canvas': 'A' has "
+       "no children\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,13 +141,17 @@ TEST_F(SceneFiles, EveryErrorOfAFileIsReportedAndNothingOfItLoads) {
         "      - {type: Nothing}\n"
         "    children:\n"
         "      - {name: B, position: [0, 0]}\n");
-  EXPECT_EQ(errorsOf("s"),
-            "scenes/s.yaml:4:12: object 'A', field 'layer': the number -1 is out of range (0 to 31)\n"
-            "scenes/s.yaml:7:16: object 'A', field 'type': unknown component type 'Nothing'\n"
-            "scenes/s.yaml:9:29: object 'A/B', field 'position': expected [x, y, z] (3 numbers), found a list of 2\n"
-            "scenes/s.yaml:6:31: object 'A', field 'Gadget.speed': expected a number, found the text \"fast\"\n"
-            "scenes/s.yaml:6:44: object 'A', field 'Gadget.panel': unknown object path 'Nowhere': no root object is "
-            "called 'Nowhere' (root objects: 'A')\n");
+  EXPECT_EQ(
+      errorsOf("s"),
+      "scenes/s.yaml:4:12: object 'A', field 'layer': the number -1 is out of range (0 to 31)\n"
+      "scenes/s.yaml:7:16: object 'A', field 'type': unknown component type 'Nothing'\n"
+      "scenes/s.yaml:9:29: object 'A/B', field 'position': expected [x, y, z] (3 numbers), found a "
+      "list of 2\n"
+      "scenes/s.yaml:6:31: object 'A', field 'Gadget.speed': expected a number, found the text "
+      "\"fast\"\n"
+      "scenes/s.yaml:6:44: object 'A', field 'Gadget.panel': unknown object path 'Nowhere': no "
+      "root object is "
+      "called 'Nowhere' (root objects: 'A')\n");
 
   Runtime rt;
   build_ = open();
@@ -244,7 +273,8 @@ TEST_F(SceneFiles, EveryFieldKindRoundTripsThroughTheFile) {
   EXPECT_EQ(layer.transitions[1].conditions[1].op, ConditionOp::Greater);
   EXPECT_EQ(layer.transitions[1].conditions[1].value, ConditionValue{0.1f});
 
-  EXPECT_EQ(rt.service<BuildSettings>().get("advertisingPublisherId"), "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(rt.service<BuildSettings>().get("advertisingPublisherId"),
+            "0123456789abcdef0123456789abcdef");
 }
 
 TEST_F(SceneFiles, ReferencesResolveWhateverTheOrderOfTheFile) {
@@ -253,7 +283,8 @@ TEST_F(SceneFiles, ReferencesResolveWhateverTheOrderOfTheFile) {
         "objects:\n"
         "  - name: First\n"
         "    components:\n"
-        "      - {type: Gadget, panel: Later/Child, other: Later, onPress: [{target: Later, call: Open}]}\n"
+        "      - {type: Gadget, panel: Later/Child, other: Later, onPress: [{target: Later, call: "
+        "Open}]}\n"
         "  - name: Later\n"
         "    components: [{type: Target}]\n"
         "    children: [{name: Child}]\n");
@@ -278,7 +309,8 @@ TEST_F(SceneFiles, SpawnedTemplateCopiesKeepTheirAuthoredValues) {
         "    tag: Projectile\n"
         "    layer: 9\n"
         "    components:\n"
-        "      - {type: Gadget, speed: 40, panel: Bullet/Trail, bones: {Tip: Trail}, spawnTemplate: Bullet}\n"
+        "      - {type: Gadget, speed: 40, panel: Bullet/Trail, bones: {Tip: Trail}, "
+        "spawnTemplate: Bullet}\n"
         "      - {type: Gadget, panel: Player}\n"
         "    children: [{name: Trail, scale: [1, 1, 3]}]\n");
   Runtime rt;
@@ -355,9 +387,11 @@ TEST_F(SceneFiles, TheNavigationBlockAsksForAMesh) {
     EXPECT_EQ(scene->navigation->cellSize, c.expected->cellSize);
   }
   write("scenes/s.yaml", "scene: s\nnavigation: {cellSize: 0, maxSlop: 10}\n");
-  EXPECT_EQ(errorsOf("s"),
-            "scenes/s.yaml:2:27: field 'navigation': unknown key 'maxSlop' (did you mean 'maxSlope'?)\n"
-            "scenes/s.yaml:2:24: field 'navigation.cellSize': expected a positive distance, found the number 0\n");
+  EXPECT_EQ(
+      errorsOf("s"),
+      "scenes/s.yaml:2:27: field 'navigation': unknown key 'maxSlop' (did you mean 'maxSlope'?)\n"
+      "scenes/s.yaml:2:24: field 'navigation.cellSize': expected a positive distance, found the "
+      "number 0\n");
 }
 
 TEST_F(SceneFiles, AReloadUsesTheParsedFileUntilTheFileChanges) {
@@ -395,8 +429,9 @@ TEST_F(SceneFiles, AReloadUsesTheParsedFileUntilTheFileChanges) {
 }
 
 TEST_F(SceneFiles, SceneNamesMayHoldSpacesAndSceneAssetFilesJoinTheBuilds) {
-  write("assets/second.yaml", "clips:\n  wave: {length: 2}\nanimators:\n  npc:\n    layers:\n"
-                              "      - {name: Base, states: [{name: A, clip: wave}, {name: B, clip: idle}]}\n");
+  write("assets/second.yaml",
+        "clips:\n  wave: {length: 2}\nanimators:\n  npc:\n    layers:\n"
+        "      - {name: Base, states: [{name: A, clip: wave}, {name: B, clip: idle}]}\n");
   write("scenes/Second Scene.yaml",
         "scene: Second Scene\nassets: [../assets/second.yaml, ../assets/common.yaml]\nobjects:\n"
         "  - name: A\n    components: [{type: Gadget, clip: wave, controller: npc}]\n");
@@ -410,9 +445,11 @@ TEST_F(SceneFiles, SceneNamesMayHoldSpacesAndSceneAssetFilesJoinTheBuilds) {
 }
 
 TEST(GameBuildFile, BuildAndAssetFileErrorsAreAllReported) {
-  const auto dir = std::filesystem::temp_directory_path() / ("sf_io_build_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("sf_io_build_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "assets");
-  std::ofstream(dir / "build.yaml") << "scenes: [a, a]\nsetings: {}\nassets: [assets/x.yaml, assets/missing.yaml]\n";
+  std::ofstream(dir / "build.yaml")
+      << "scenes: [a, a]\nsetings: {}\nassets: [assets/x.yaml, assets/missing.yaml]\n";
   std::ofstream(dir / "assets" / "x.yaml")
       << "clips:\n"
          "  hit: {length: 1, events: [{time: 2, call: Hit}]}\n"
@@ -435,26 +472,34 @@ TEST(GameBuildFile, BuildAndAssetFileErrorsAreAllReported) {
   EXPECT_EQ(report,
             "build.yaml:2:1: unknown key 'setings' (did you mean 'settings'?)\n"
             "build.yaml:1:13: field 'scenes': scene 'a' is listed twice\n"
-            "assets/x.yaml:2:8: clip \"hit\": event 1 (Hit at 2 s) lies outside the clip (0 to 1 s) and never fires\n"
+            "assets/x.yaml:2:8: clip \"hit\": event 1 (Hit at 2 s) lies outside the clip (0 to 1 "
+            "s) and never fires\n"
             "assets/x.yaml:4:10: audio 'step': unknown key 'lenght' (did you mean 'length'?)\n"
             "assets/x.yaml:4:9: audio 'step': missing key 'length'\n"
-            "assets/x.yaml:7:53: animator 'enemy', field 'parameters': unknown parameter kind 'flaot' (expected bool, "
+            "assets/x.yaml:7:53: animator 'enemy', field 'parameters': unknown parameter kind "
+            "'flaot' (expected bool, "
             "int, float or trigger) (did you mean 'float'?)\n"
-            "assets/x.yaml:13:62: animator 'enemy', field 'when': unknown comparison 'above' (expected equals, "
+            "assets/x.yaml:13:62: animator 'enemy', field 'when': unknown comparison 'above' "
+            "(expected equals, "
             "notEquals, greater or less)\n"
-            "assets/x.yaml:12:13: animator 'enemy': layer \"Base\" transition 1 (Idle -> Dead): to names unknown state "
+            "assets/x.yaml:12:13: animator 'enemy': layer \"Base\" transition 1 (Idle -> Dead): to "
+            "names unknown state "
             "\"Dead\"\n"
-            "assets/x.yaml:12:13: animator 'enemy': layer \"Base\" transition 1 (Idle -> Dead): condition \"dead\": "
+            "assets/x.yaml:12:13: animator 'enemy': layer \"Base\" transition 1 (Idle -> Dead): "
+            "condition \"dead\": "
             "equals int does not fit a bool parameter\n"
             "build.yaml:3:25: field 'assets': cannot read the asset file 'assets/missing.yaml'\n");
   std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFiles, CheckFileTellsBuildSceneAndAssetFilesApart) {
-  write("scenes/s.yaml", "scene: s\nobjects:\n  - {name: A, components: [{type: Gadget, clip: idle}]}\n");
+  write("scenes/s.yaml",
+        "scene: s\nobjects:\n  - {name: A, components: [{type: Gadget, clip: idle}]}\n");
   write("scenes/Second Scene.yaml", "scene: Second Scene\n");
-  write("assets/extra.yaml", "animators:\n  x:\n    layers: [{name: L, states: [{name: S, clip: pickup}]}]\n");
-  write("loose.yaml", "scene: loose\nobjects:\n  - {name: A, components: [{type: Gadget, clip: idle}]}\n");
+  write("assets/extra.yaml",
+        "animators:\n  x:\n    layers: [{name: L, states: [{name: S, clip: pickup}]}]\n");
+  write("loose.yaml",
+        "scene: loose\nobjects:\n  - {name: A, components: [{type: Gadget, clip: idle}]}\n");
   Diagnostics diags;
   EXPECT_TRUE(checkFile(path("build.yaml"), fixtureTypes(), diags)) << diags.format();
   EXPECT_TRUE(checkFile(path("scenes/s.yaml"), fixtureTypes(), diags)) << diags.format();
@@ -469,9 +514,11 @@ TEST_F(SceneFiles, TwoScenesMayEachDefineAnAssetOfTheSameName) {
   // Each scene sees the assets of the files it names; the same name in two files is no clash.
   write("assets/a.yaml", "clips:\n  wave: {length: 1}\n");
   write("assets/b.yaml", "clips:\n  wave: {length: 2}\n");
-  write("scenes/s.yaml", "scene: s\nassets: [../assets/a.yaml]\n"
+  write("scenes/s.yaml",
+        "scene: s\nassets: [../assets/a.yaml]\n"
         "objects:\n  - {name: A, components: [{type: Gadget, clip: wave}]}\n");
-  write("scenes/Second Scene.yaml", "scene: Second Scene\nassets: [../assets/b.yaml, ../assets/common.yaml]\n"
+  write("scenes/Second Scene.yaml",
+        "scene: Second Scene\nassets: [../assets/b.yaml, ../assets/common.yaml]\n"
         "objects:\n  - {name: B, components: [{type: Gadget, clip: wave}]}\n");
   auto build = open();
   Diagnostics diags;

@@ -55,7 +55,8 @@ struct KitFixture : CoreFixture {
     layer.name = "Base Layer";
     layer.states = std::move(states);
     c.layers.push_back(std::move(layer));
-    auto asset = std::make_unique<AnimatorControllerAsset>(std::make_shared<const AnimatorController>(std::move(c)));
+    auto asset = std::make_unique<AnimatorControllerAsset>(
+        std::make_shared<const AnimatorController>(std::move(c)));
     return static_cast<AnimatorControllerAsset&>(rt.assets().add(std::move(asset)));
   }
   ClipAsset& clip(const std::string& name, double length, std::vector<ClipEvent> events = {}) {
@@ -64,19 +65,21 @@ struct KitFixture : CoreFixture {
   }
 };
 
-inline AnimatorState animState(std::string name, std::string tag = {}, std::shared_ptr<const Clip> clip = nullptr,
-                               std::string then = {}) {
+inline AnimatorState animState(std::string name, std::string tag = {},
+                               std::shared_ptr<const Clip> clip = nullptr, std::string then = {}) {
   return AnimatorState{std::move(name), std::move(tag), std::move(clip), std::move(then)};
 }
 
-inline SceneObject& placed(Scene& s, const std::string& name, const Vec3& position, SceneObject* parent = nullptr) {
+inline SceneObject& placed(Scene& s, const std::string& name, const Vec3& position,
+                           SceneObject* parent = nullptr) {
   SceneObject& o = s.createObject(name, parent);
   o.setLocalPosition(position);
   return o;
 }
 
 /// Static geometry: a box of `size` centred at `position`.
-inline SceneObject& solidBox(Scene& s, const std::string& name, const Vec3& position, const Vec3& size) {
+inline SceneObject& solidBox(Scene& s, const std::string& name, const Vec3& position,
+                             const Vec3& size) {
   SceneObject& o = placed(s, name, position);
   o.addComponent<BoxCollider>().setSize(size);
   return o;
@@ -86,8 +89,8 @@ inline SceneObject& solidBox(Scene& s, const std::string& name, const Vec3& posi
 inline SceneObject& ground(Scene& s) { return solidBox(s, "Ground", {0, -0.5f, 0}, {40, 1, 40}); }
 
 /// A trigger volume box.
-inline SceneObject& triggerBox(Scene& s, const std::string& name, const Vec3& position, const Vec3& size,
-                              const std::string& tag) {
+inline SceneObject& triggerBox(Scene& s, const std::string& name, const Vec3& position,
+                               const Vec3& size, const std::string& tag) {
   SceneObject& o = placed(s, name, position);
   o.setTag(tag);
   auto& c = o.addComponent<BoxCollider>();

@@ -174,7 +174,8 @@ TEST(ThirdPersonMotor, StrafeToggleFollowsTheLocomotionType) {
     t.frames(1);
     t.input().pressForOneFrame("Tab");
     t.frames(2);
-    EXPECT_EQ(t.player.cc->isStrafing, c.afterToggle) << choiceNames(c.type)[static_cast<int>(c.type)];
+    EXPECT_EQ(t.player.cc->isStrafing, c.afterToggle)
+        << choiceNames(c.type)[static_cast<int>(c.type)];
   }
   // While strafing the character keeps facing the camera's view and steps sideways.
   ChainTest t;
@@ -219,8 +220,10 @@ TEST(CharacterAnimatorLayer, FeedsTheInputAndStopsForTaggedActions) {
   ChainTest t;
   t.begin([&t](Scene& s) {
     auto& ctrl = t.controller("player", {animState("Idle"), animState("Open Door", "CustomAction")},
-                              {{"InputVertical", ParameterKind::Float}, {"InputHorizontal", ParameterKind::Float},
-                               {"IsGrounded", ParameterKind::Bool}, {"isDead", ParameterKind::Bool}});
+                              {{"InputVertical", ParameterKind::Float},
+                               {"InputHorizontal", ParameterKind::Float},
+                               {"IsGrounded", ParameterKind::Bool},
+                               {"isDead", ParameterKind::Bool}});
     s.findPath("Player")->addComponent<Animator>().controller = &ctrl;
   });
   Animator& anim = *t.player.object->getComponent<Animator>();
@@ -251,7 +254,8 @@ TEST(CharacterAnimatorLayer, TheEndOfFrameLoopDrivesAClassThatReplacesTheSteps) 
     ground(s);
     SceneObject& o = placed(s, "Player", {0, 0, 0});
     characterBody(o);
-    auto& ctrl = t.controller("player", {animState("Idle"), animState("Death")}, {{"isDead", ParameterKind::Bool}});
+    auto& ctrl = t.controller("player", {animState("Idle"), animState("Death")},
+                              {{"isDead", ParameterKind::Bool}});
     o.addComponent<Animator>().controller = &ctrl;
     o.addComponent<ReplacingPlayer>();
   });
@@ -297,22 +301,24 @@ TEST(CharacterAnimatorLayer, OnePlayerHoldsTheSlotPerScene) {
   EXPECT_NE(t.scene().findPath("First Instance"), nullptr);
   EXPECT_EQ(t.scene().findPath("Second"), nullptr);
   EXPECT_EQ(t.scene().findPath("Second Instance"), nullptr);
-  EXPECT_EQ(CharacterAnimatorLayer::instance.get(), t.at("First Instance").getComponent<CharacterAnimatorLayer>());
+  EXPECT_EQ(CharacterAnimatorLayer::instance.get(),
+            t.at("First Instance").getComponent<CharacterAnimatorLayer>());
   EXPECT_FALSE(t.rt.service<Application>().cursorVisible());  // the player hides the cursor
 
   // The next scene's first player takes the slot over from the destroyed one.
   t.rt.loadScene("b");
   t.frames(3);
   ASSERT_NE(t.scene().findPath("First Instance"), nullptr);
-  EXPECT_EQ(CharacterAnimatorLayer::instance.get(), t.at("First Instance").getComponent<CharacterAnimatorLayer>());
+  EXPECT_EQ(CharacterAnimatorLayer::instance.get(),
+            t.at("First Instance").getComponent<CharacterAnimatorLayer>());
 }
 
 TEST(ThirdPersonInput, BindingsAreAuthoredAsListsOfControlNames) {
   const FieldInfo* field = ThirdPersonInput::staticType().findField("sprintInput");
   ASSERT_NE(field, nullptr);
   ThirdPersonInput input;
-  EXPECT_TRUE(field->set(input, FieldValue{FieldList{std::string("K"), std::string("RT"), std::string("Go"),
-                                                     std::string("axis")}}));
+  EXPECT_TRUE(field->set(input, FieldValue{FieldList{std::string("K"), std::string("RT"),
+                                                     std::string("Go"), std::string("axis")}}));
   EXPECT_EQ(input.sprintInput.keyboard, "K");
   EXPECT_EQ(input.sprintInput.gamepad, "RT");
   EXPECT_EQ(input.sprintInput.touch, "Go");
@@ -320,9 +326,10 @@ TEST(ThirdPersonInput, BindingsAreAuthoredAsListsOfControlNames) {
   InputBinding back;
   EXPECT_TRUE(FieldCodec<InputBinding>::decode(field->get(input), back));
   EXPECT_EQ(back.touch, "Go");
-  for (FieldList bad : {FieldList{std::string("K")}, FieldList{std::string("K"), std::string("RT"), std::string("Go"),
-                                                               std::string("trigger")},
-                        FieldList{std::string("K"), std::int64_t{3}, std::string("Go")}})
+  for (FieldList bad :
+       {FieldList{std::string("K")},
+        FieldList{std::string("K"), std::string("RT"), std::string("Go"), std::string("trigger")},
+        FieldList{std::string("K"), std::int64_t{3}, std::string("Go")}})
     EXPECT_FALSE(field->set(input, FieldValue{bad}));
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/nav/NavFixture.h"
 #include "platform/nav/NavAgentMotion.h"
+#include "platform/nav/NavFixture.h"
 
 namespace sf {
 namespace {

@@ -14,7 +14,9 @@
 namespace sf::test {
 namespace {
 
-float horizontal(const Vec3& a, const Vec3& b) { return glm::length(Vec3{a.x - b.x, 0, a.z - b.z}); }
+float horizontal(const Vec3& a, const Vec3& b) {
+  return glm::length(Vec3{a.x - b.x, 0, a.z - b.z});
+}
 
 /// A 20 x 20 m ground (top at y = 0) and, optionally, a wall x in [-1, 1], z in [-3, 3].
 void level(Scene& s, bool ground, bool wall) {
@@ -44,7 +46,8 @@ TEST(NavAgents, WalksAroundAnObstacleFacingItsWay) {
     const Vec3 p = walker.position();
     widest = std::max(widest, std::abs(p.z));
     // Never inside the wall, kept off it by the agent radius.
-    ASSERT_FALSE(std::abs(p.x) < 1.2f && std::abs(p.z) < 3.2f) << "frame " << i << " at " << p.x << ", " << p.z;
+    ASSERT_FALSE(std::abs(p.x) < 1.2f && std::abs(p.z) < 3.2f)
+        << "frame " << i << " at " << p.x << ", " << p.z;
     if (glm::length(agent.velocity()) > 0.1f) {
       sawFullSpeed = sawFullSpeed || std::abs(glm::length(agent.velocity()) - 3.5f) < 0.01f;
       // Turned about the vertical only, toward where it is going (a frame that rounds a
@@ -73,10 +76,42 @@ TEST(NavAgents, EndPoints) {
     bool buildError;
   };
   const std::vector<Case> cases = {
-      {"stops at its stopping distance", true, true, true, {-5, 0, 5}, {5, 0, 5}, 2.0f, {3, 0, 5}, false},
-      {"destination off the mesh: its nearest point", true, true, false, {0, 0, 0}, {30, 0, 0}, 0, {9.7f, 0, 0}, false},
-      {"no navigation: straight through the wall", false, true, true, {-5, 0, 0}, {5, 0, 0}, 0, {5, 0, 0}, false},
-      {"failed build: straight, and logged", true, false, false, {-5, 0, 0}, {5, 0, 0}, 0, {5, 0, 0}, true},
+      {"stops at its stopping distance",
+       true,
+       true,
+       true,
+       {-5, 0, 5},
+       {5, 0, 5},
+       2.0f,
+       {3, 0, 5},
+       false},
+      {"destination off the mesh: its nearest point",
+       true,
+       true,
+       false,
+       {0, 0, 0},
+       {30, 0, 0},
+       0,
+       {9.7f, 0, 0},
+       false},
+      {"no navigation: straight through the wall",
+       false,
+       true,
+       true,
+       {-5, 0, 0},
+       {5, 0, 0},
+       0,
+       {5, 0, 0},
+       false},
+      {"failed build: straight, and logged",
+       true,
+       false,
+       false,
+       {-5, 0, 0},
+       {5, 0, 0},
+       0,
+       {5, 0, 0},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +129,8 @@ TEST(NavAgents, EndPoints) {
       f.frames(1);
       offLine = std::max(offLine, std::abs(walker.position().z - c.start.z));
     }
-    EXPECT_LT(horizontal(walker.position(), c.end), 0.15f) << walker.position().x << ", " << walker.position().z;
+    EXPECT_LT(horizontal(walker.position(), c.end), 0.15f)
+        << walker.position().x << ", " << walker.position().z;
     EXPECT_LT(offLine, 0.05f);
     ASSERT_EQ(f.errors().size(), c.buildError ? 1u : 0u);
     if (c.buildError) {

@@ -41,7 +41,7 @@ class ContactLog : public Behaviour {
 };
 inline SF_DEFINE_COMPONENT(ContactLog)
 
-struct PhysicsScene : CoreFixture {
+    struct PhysicsScene : CoreFixture {
   PhysicsScene() {
     rt.fixFrameRate(50);
     ContactLog::journal().clear();
@@ -62,7 +62,8 @@ struct PhysicsScene : CoreFixture {
   }
 };
 
-inline SceneObject& placed(Scene& s, const std::string& name, const Vec3& position, SceneObject* parent = nullptr) {
+inline SceneObject& placed(Scene& s, const std::string& name, const Vec3& position,
+                           SceneObject* parent = nullptr) {
   SceneObject& o = s.createObject(name, parent);
   o.setLocalPosition(position);
   return o;

@@ -102,10 +102,18 @@ TEST(PhysicsTriggers, DisablingOrDestroyingWhileOverlappingReportsExitAtOnce) {
     ASSERT_EQ(drainTriggers(world).size(), 1u);
 
     switch (change) {
-      case Change::DisableTrigger: world.setColliderEnabled(trigger, false); break;
-      case Change::DestroyTrigger: world.destroyCollider(trigger); break;
-      case Change::DisableOther: world.setColliderEnabled(mover.collider, false); break;
-      case Change::DestroyOther: world.destroyCollider(mover.collider); break;
+      case Change::DisableTrigger:
+        world.setColliderEnabled(trigger, false);
+        break;
+      case Change::DestroyTrigger:
+        world.destroyCollider(trigger);
+        break;
+      case Change::DisableOther:
+        world.setColliderEnabled(mover.collider, false);
+        break;
+      case Change::DestroyOther:
+        world.destroyCollider(mover.collider);
+        break;
     }
     std::vector<TriggerEvent> events = drainTriggers(world);
     ASSERT_EQ(events.size(), 1u);
@@ -131,8 +139,8 @@ TEST(PhysicsTriggers, DisablingOrDestroyingWhileOverlappingReportsExitAtOnce) {
 TEST(PhysicsTriggers, PairsNeedABodyOnOneSide) {
   PhysicsWorld world;
   ColliderId staticTrigger = world.createCollider(staticBox({0, 0, 0}, {2, 2, 2}, true));
-  world.createCollider(staticBox({0.5f, 0, 0}, {1, 1, 1}));        // static solid inside it
-  world.createCollider(staticBox({-0.5f, 0, 0}, {1, 1, 1}, true)); // static trigger inside it
+  world.createCollider(staticBox({0.5f, 0, 0}, {1, 1, 1}));         // static solid inside it
+  world.createCollider(staticBox({-0.5f, 0, 0}, {1, 1, 1}, true));  // static trigger inside it
   world.step(kStep);
   EXPECT_TRUE(drainTriggers(world).empty());
 

@@ -76,7 +76,8 @@ TEST(PhysicsSceneBodies, FrozenAxesHoldUnderGravityAndVelocity) {
 TEST(PhysicsSceneBodies, FreezeFieldReadsBackInItsAuthoredForm) {
   PhysicsBody b;
   b.setFreeze(Freeze::PositionY | Freeze::RotationZ);
-  EXPECT_EQ(b.freezeAxes(), (std::vector<FreezeAxis>{FreezeAxis::positionY, FreezeAxis::rotationZ}));
+  EXPECT_EQ(b.freezeAxes(),
+            (std::vector<FreezeAxis>{FreezeAxis::positionY, FreezeAxis::rotationZ}));
   b.freezeAll();
   EXPECT_EQ(b.freezeAxes(), (std::vector<FreezeAxis>{FreezeAxis::all}));
 }
@@ -145,7 +146,8 @@ TEST(PhysicsSceneCasts, LayerMasksAndTriggers) {
       {"ray, wall's layer", Physics::raycast(s, eye, ahead, 100, LayerMask::of(8)), "Wall", 4.5f},
       {"ray, layer 0 only", Physics::raycast(s, eye, ahead, 100, LayerMask::of(0)), nullptr, 0},
       {"ray, too short", Physics::raycast(s, eye, ahead, 4.0f), nullptr, 0},
-      {"ray down, layer 0", Physics::raycast(s, eye, {0, -1, 0}, 10, LayerMask::of(0)), "Ground", 1.0f},
+      {"ray down, layer 0", Physics::raycast(s, eye, {0, -1, 0}, 10, LayerMask::of(0)), "Ground",
+       1.0f},
       {"sphere", Physics::sphereCast(s, eye, 0.5f, ahead), "Wall", 4.0f},
       {"line to the wall", Physics::linecast(s, eye, {0, 1, 6}), "Wall", 4.5f},
       {"line through the trigger only", Physics::linecast(s, eye, {0, 1, 3}), nullptr, 0},
@@ -201,11 +203,12 @@ TEST(PhysicsSceneTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
     FieldValue value;
   };
   const std::vector<Case> cases = {
-      {"PhysicsBody", "mass", 1.0}, {"PhysicsBody", "kinematic", false}, {"PhysicsBody", "useGravity", true},
-      {"PhysicsBody", "velocity", Vec3{0.0f}}, {"PhysicsBody", "freeze", FieldList{}},
-      {"BoxCollider", "size", Vec3{1.0f}}, {"BoxCollider", "center", Vec3{0.0f}}, {"BoxCollider", "trigger", false},
-      {"BoxCollider", "enabled", true}, {"SphereCollider", "radius", 0.5}, {"CapsuleCollider", "radius", 0.5},
-      {"CapsuleCollider", "height", 2.0},
+      {"PhysicsBody", "mass", 1.0},           {"PhysicsBody", "kinematic", false},
+      {"PhysicsBody", "useGravity", true},    {"PhysicsBody", "velocity", Vec3{0.0f}},
+      {"PhysicsBody", "freeze", FieldList{}}, {"BoxCollider", "size", Vec3{1.0f}},
+      {"BoxCollider", "center", Vec3{0.0f}},  {"BoxCollider", "trigger", false},
+      {"BoxCollider", "enabled", true},       {"SphereCollider", "radius", 0.5},
+      {"CapsuleCollider", "radius", 0.5},     {"CapsuleCollider", "height", 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.field);
@@ -217,7 +220,8 @@ TEST(PhysicsSceneTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
     EXPECT_TRUE(sameValue(field->get(*component), c.value));
   }
   EXPECT_EQ(registry.find("PhysicsBody")->findField("freeze")->element->choices,
-            (std::vector<std::string>{"positionX", "positionY", "positionZ", "rotationX", "rotationY", "rotationZ", "all"}));
+            (std::vector<std::string>{"positionX", "positionY", "positionZ", "rotationX",
+                                      "rotationY", "rotationZ", "all"}));
   EXPECT_FALSE(registry.find("Collider")->factory);  // the abstract base is listed, not placeable
 }
 

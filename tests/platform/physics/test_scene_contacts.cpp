@@ -7,7 +7,9 @@
 namespace sf::test {
 namespace {
 
-std::vector<std::string> repeat(const std::string& line, int n) { return std::vector<std::string>(n, line); }
+std::vector<std::string> repeat(const std::string& line, int n) {
+  return std::vector<std::string>(n, line);
+}
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
@@ -38,8 +40,10 @@ TEST(PhysicsSceneTriggers, EnterStayExitReachBothSidesStepByStep) {
     ball.setPosition({-3.1f + 0.25f * static_cast<float>(i), 0, 0});
     f.frames(1);
   }
-  EXPECT_EQ(f.heard("Zone"), concat({{"Zone enter Ball"}, repeat("Zone stay Ball", 11), {"Zone exit Ball"}}));
-  EXPECT_EQ(f.heard("Ball"), concat({{"Ball enter Zone"}, repeat("Ball stay Zone", 11), {"Ball exit Zone"}}));
+  EXPECT_EQ(f.heard("Zone"),
+            concat({{"Zone enter Ball"}, repeat("Zone stay Ball", 11), {"Zone exit Ball"}}));
+  EXPECT_EQ(f.heard("Ball"),
+            concat({{"Ball enter Zone"}, repeat("Ball stay Zone", 11), {"Ball exit Zone"}}));
 }
 
 // Taking one side out while the pair overlaps ends it: the other side hears one exit and
@@ -53,10 +57,12 @@ TEST(PhysicsSceneTriggers, RemovingASideWhileOverlappingGivesTheOtherAnExit) {
   const std::vector<Case> cases = {
       {"hide ball", "Ball", [](Scene&, SceneObject& o) { o.setActive(false); }},
       {"destroy ball", "Ball", [](Scene& s, SceneObject& o) { s.destroy(o); }},
-      {"disable ball's collider", "Ball", [](Scene&, SceneObject& o) { o.getComponent<Collider>()->setEnabled(false); }},
+      {"disable ball's collider", "Ball",
+       [](Scene&, SceneObject& o) { o.getComponent<Collider>()->setEnabled(false); }},
       {"hide zone", "Zone", [](Scene&, SceneObject& o) { o.setActive(false); }},
       {"destroy zone", "Zone", [](Scene& s, SceneObject& o) { s.destroy(o); }},
-      {"destroy zone's collider", "Zone", [](Scene& s, SceneObject& o) { s.destroy(*o.getComponent<Collider>()); }},
+      {"destroy zone's collider", "Zone",
+       [](Scene& s, SceneObject& o) { s.destroy(*o.getComponent<Collider>()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,8 +130,10 @@ TEST(PhysicsSceneTriggers, ChildColliderReachesItsBodysObjectAndShowsItsTag) {
   std::vector<std::string> entered;
   for (const auto& line : f.journal())
     if (line.find(" enter ") != std::string::npos) entered.push_back(line);
-  EXPECT_EQ(entered, (std::vector<std::string>{"Enemy enter Foot", "Foot enter Enemy", "Player enter Enemy"}));
-  EXPECT_EQ(s.find("Foot")->getComponent<Collider>()->attachedBody(), s.find("Player")->getComponent<PhysicsBody>());
+  EXPECT_EQ(entered, (std::vector<std::string>{"Enemy enter Foot", "Foot enter Enemy",
+                                               "Player enter Enemy"}));
+  EXPECT_EQ(s.find("Foot")->getComponent<Collider>()->attachedBody(),
+            s.find("Player")->getComponent<PhysicsBody>());
 }
 
 /// Throws a missing reference in its trigger handler.
@@ -151,7 +159,8 @@ TEST(PhysicsSceneTriggers, MissingReferenceInAHandlerIsLoggedAndOthersStillRun) 
   const auto errors = f.errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("door"), std::string::npos) << errors[0];
-  EXPECT_EQ(f.heard("Zone enter"), (std::vector<std::string>{"Zone enter Ball", "Zone enter Ball"}));
+  EXPECT_EQ(f.heard("Zone enter"),
+            (std::vector<std::string>{"Zone enter Ball", "Zone enter Ball"}));
   EXPECT_EQ(f.heard("Ball enter"), (std::vector<std::string>{"Ball enter Zone"}));
 }
 
@@ -186,12 +195,13 @@ TEST(PhysicsSceneCollisions, ImpactVelocityAndContactPointOnBothSides) {
   // The ground comes up at the ball at 4 m/s as the ball sees it, and the other way round.
   EXPECT_NEAR(seenByBall.relativeVelocity.y, 4.0f, 0.05f);
   EXPECT_NEAR(seenByGround.relativeVelocity.y, -4.0f, 0.05f);
-  EXPECT_NEAR(glm::length(Vec3{seenByBall.relativeVelocity.x, 0, seenByBall.relativeVelocity.z}), 0.0f, 1e-3f);
+  EXPECT_NEAR(glm::length(Vec3{seenByBall.relativeVelocity.x, 0, seenByBall.relativeVelocity.z}),
+              0.0f, 1e-3f);
   ASSERT_GE(seenByBall.contactCount, 1u);
   EXPECT_NEAR(seenByBall.contact().point.x, 1.0f, 0.02f);
   EXPECT_NEAR(seenByBall.contact().point.y, 0.0f, 0.03f);
   EXPECT_NEAR(seenByBall.contact().point.z, 2.0f, 0.02f);
-  EXPECT_NEAR(seenByBall.contact().normal.y, 1.0f, 1e-3f);    // from the ground toward the ball
+  EXPECT_NEAR(seenByBall.contact().normal.y, 1.0f, 1e-3f);     // from the ground toward the ball
   EXPECT_NEAR(seenByGround.contact().normal.y, -1.0f, 1e-3f);  // from the ball toward the ground
   EXPECT_EQ(seenByBall.body, nullptr);
   EXPECT_EQ(seenByGround.body, s.find("Ball")->getComponent<PhysicsBody>());

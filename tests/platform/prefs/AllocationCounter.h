@@ -7,4 +7,4 @@ namespace sf::test {
 /// Allocations so far.
 long allocationCount();
 
-} // namespace sf::test
+}  // namespace sf::test

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace sf {
 namespace {
@@ -21,61 +21,61 @@ namespace {
 // Child: counts upward from the stored value, setting "s" = "value-<n>" then "n", and after
 // each setInt returns tells the parent the value through the pipe. Never returns.
 [[noreturn]] void writeForever(const std::filesystem::path& file, int out) {
-    PreferencesStore store(file);
-    std::int64_t n = store.getInt("n");
-    for (;;) {
-        ++n;
-        store.setString("s", "value-" + std::to_string(n));
-        store.setInt("n", n);
-        if (::write(out, &n, sizeof n) != sizeof n) ::_exit(3);
-    }
+  PreferencesStore store(file);
+  std::int64_t n = store.getInt("n");
+  for (;;) {
+    ++n;
+    store.setString("s", "value-" + std::to_string(n));
+    store.setInt("n", n);
+    if (::write(out, &n, sizeof n) != sizeof n) ::_exit(3);
+  }
 }
 
 TEST(PreferencesStoreKill, CompletedSetsSurviveSigkill) {
-    test::TempDir dir;
-    const auto file = dir / "prefs.sqlite3";
-    std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> delayMicros(0, 15000);
+  test::TempDir dir;
+  const auto file = dir / "prefs.sqlite3";
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> delayMicros(0, 15000);
 
-    std::int64_t lastReported = 0;
-    std::int64_t lastRead = 0;
-    for (int round = 0; round < 50; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            writeForever(file, fds[1]);
-        }
-        ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
-        std::int64_t value = 0;
-        while (::read(fds[0], &value, sizeof value) == sizeof value) lastReported = value;
-        ::close(fds[0]);
-
-        int reports = 0;
-        PreferencesStore store(file, [&](std::string_view) { ++reports; });
-        EXPECT_EQ(reports, 0);
-        const std::int64_t n = store.getInt("n");
-        // The set in flight at the kill may or may not have committed (it was not reported
-        // yet); nothing that was reported may be lost, and "s" is never behind "n".
-        EXPECT_GE(n, lastReported);
-        EXPECT_GE(n, lastRead);
-        EXPECT_LE(n, std::max(lastReported, lastRead) + 1);
-        const std::string_view s = store.getString("s");
-        if (n > 0 || !s.empty()) {
-            EXPECT_TRUE(s == "value-" + std::to_string(n) || s == "value-" + std::to_string(n + 1)) << s;
-        }
-        lastRead = n;
+  std::int64_t lastReported = 0;
+  std::int64_t lastRead = 0;
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      writeForever(file, fds[1]);
     }
-    EXPECT_GT(lastRead, 50) << "the writer hardly ran; the test showed little";
+    ::close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
+    std::int64_t value = 0;
+    while (::read(fds[0], &value, sizeof value) == sizeof value) lastReported = value;
+    ::close(fds[0]);
+
+    int reports = 0;
+    PreferencesStore store(file, [&](std::string_view) { ++reports; });
+    EXPECT_EQ(reports, 0);
+    const std::int64_t n = store.getInt("n");
+    // The set in flight at the kill may or may not have committed (it was not reported
+    // yet); nothing that was reported may be lost, and "s" is never behind "n".
+    EXPECT_GE(n, lastReported);
+    EXPECT_GE(n, lastRead);
+    EXPECT_LE(n, std::max(lastReported, lastRead) + 1);
+    const std::string_view s = store.getString("s");
+    if (n > 0 || !s.empty()) {
+      EXPECT_TRUE(s == "value-" + std::to_string(n) || s == "value-" + std::to_string(n + 1)) << s;
+    }
+    lastRead = n;
+  }
+  EXPECT_GT(lastRead, 50) << "the writer hardly ran; the test showed little";
 }
 
-} // namespace
-} // namespace sf
+}  // namespace
+}  // namespace sf

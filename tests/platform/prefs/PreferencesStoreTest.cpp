@@ -1,16 +1,16 @@
-#include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/AllocationCounter.h"
+#include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace sf {
@@ -20,282 +20,308 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 struct Reports {
-    std::vector<std::string> lines;
-    PreferencesStore::Report sink() {
-        return [this](std::string_view line) { lines.emplace_back(line); };
-    }
+  std::vector<std::string> lines;
+  PreferencesStore::Report sink() {
+    return [this](std::string_view line) { lines.emplace_back(line); };
+  }
 };
 
 std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
+  std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // Runs SQL on a database file through a separate connection.
 void execSql(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
 }
 
 TEST(PreferencesStore, ValuesSurviveReopenWithTheirTypes) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.sqlite3";
-    const std::string tricky = "it's \"quoted\"; DROP TABLE prefs; --";
-    const std::string withNul("a\0b", 3);
-    {
-        PreferencesStore store(file);
-        store.setInt("level5", 5);
-        store.setInt("negative", -9'000'000'000LL);
-        store.setString("savelevel", "level3");
-        store.setString("empty", "");
-        store.setInt("retyped", 1);
-        store.setString("retyped", "now text");
-        store.setString(tricky, tricky);
-        store.setString(withNul, withNul);
-        store.setInt("gone", 1);
-        store.remove("gone");
-    }
-    Reports reports;
-    PreferencesStore store(file, reports.sink());
-    EXPECT_TRUE(reports.lines.empty());
-    EXPECT_TRUE(store.persistent());
-    EXPECT_EQ(store.getInt("level5"), 5);
-    EXPECT_EQ(store.getInt("negative"), -9'000'000'000LL);
-    EXPECT_EQ(store.getString("savelevel"), "level3");
-    EXPECT_TRUE(store.has("empty"));
-    EXPECT_EQ(store.getString("retyped"), "now text");
-    EXPECT_EQ(store.getInt("retyped"), 0);
-    EXPECT_EQ(store.getString(tricky), tricky);
-    EXPECT_EQ(store.getString(withNul), withNul);
-    EXPECT_FALSE(store.has("gone"));
-    EXPECT_EQ(store.size(), 7u);
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  const std::string tricky = "it's \"quoted\"; DROP TABLE prefs; --";
+  const std::string withNul("a\0b", 3);
+  {
+    PreferencesStore store(file);
+    store.setInt("level5", 5);
+    store.setInt("negative", -9'000'000'000LL);
+    store.setString("savelevel", "level3");
+    store.setString("empty", "");
+    store.setInt("retyped", 1);
+    store.setString("retyped", "now text");
+    store.setString(tricky, tricky);
+    store.setString(withNul, withNul);
+    store.setInt("gone", 1);
+    store.remove("gone");
+  }
+  Reports reports;
+  PreferencesStore store(file, reports.sink());
+  EXPECT_TRUE(reports.lines.empty());
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.getInt("level5"), 5);
+  EXPECT_EQ(store.getInt("negative"), -9'000'000'000LL);
+  EXPECT_EQ(store.getString("savelevel"), "level3");
+  EXPECT_TRUE(store.has("empty"));
+  EXPECT_EQ(store.getString("retyped"), "now text");
+  EXPECT_EQ(store.getInt("retyped"), 0);
+  EXPECT_EQ(store.getString(tricky), tricky);
+  EXPECT_EQ(store.getString(withNul), withNul);
+  EXPECT_FALSE(store.has("gone"));
+  EXPECT_EQ(store.size(), 7u);
 
-    store.clear();
-    PreferencesStore cleared(file);
-    EXPECT_EQ(cleared.size(), 0u);
+  store.clear();
+  PreferencesStore cleared(file);
+  EXPECT_EQ(cleared.size(), 0u);
 }
 
 TEST(PreferencesStore, AbsentAndWrongTypeReadDefaults) {
-    PreferencesStore store = PreferencesStore::inMemory();
-    store.setInt("count", 7);
-    store.setString("name", "Ana");
-    EXPECT_EQ(store.getInt("missing"), 0);
-    EXPECT_EQ(store.getString("missing"), "");
-    EXPECT_FALSE(store.has("missing"));
-    EXPECT_EQ(store.getString("count"), "");  // an integer read as text
-    EXPECT_EQ(store.getInt("name"), 0);       // a text read as an integer
-    EXPECT_TRUE(store.has("count"));
-    EXPECT_FALSE(store.persistent());
+  PreferencesStore store = PreferencesStore::inMemory();
+  store.setInt("count", 7);
+  store.setString("name", "Ana");
+  EXPECT_EQ(store.getInt("missing"), 0);
+  EXPECT_EQ(store.getString("missing"), "");
+  EXPECT_FALSE(store.has("missing"));
+  EXPECT_EQ(store.getString("count"), "");  // an integer read as text
+  EXPECT_EQ(store.getInt("name"), 0);       // a text read as an integer
+  EXPECT_TRUE(store.has("count"));
+  EXPECT_FALSE(store.persistent());
 }
 
 TEST(PreferencesStore, StoredTypesAreIntegerAndText) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.sqlite3";
-    {
-        PreferencesStore store(file);
-        store.setInt("i", 42);
-        store.setString("t", "42");
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, typeof(value) FROM prefs ORDER BY key", -1, &st, nullptr),
-              SQLITE_OK);
-    std::vector<std::string> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
-                       reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    EXPECT_EQ(rows, (std::vector<std::string>{"i=integer", "t=text"}));
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  {
+    PreferencesStore store(file);
+    store.setInt("i", 42);
+    store.setString("t", "42");
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "SELECT key, typeof(value) FROM prefs ORDER BY key", -1, &st, nullptr),
+      SQLITE_OK);
+  std::vector<std::string> rows;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
+                   reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, (std::vector<std::string>{"i=integer", "t=text"}));
 }
 
 TEST(PreferencesStore, ValuesWrittenByAnotherProcessAreRead) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.sqlite3";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        PreferencesStore store(file);
-        store.setInt("coins", 120);
-        store.setString("savelevel", "level4");
-        ::_exit(store.writeCount() == 2 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
     PreferencesStore store(file);
-    EXPECT_EQ(store.getInt("coins"), 120);
-    EXPECT_EQ(store.getString("savelevel"), "level4");
+    store.setInt("coins", 120);
+    store.setString("savelevel", "level4");
+    ::_exit(store.writeCount() == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  PreferencesStore store(file);
+  EXPECT_EQ(store.getInt("coins"), 120);
+  EXPECT_EQ(store.getString("savelevel"), "level4");
 }
 
 TEST(PreferencesStore, UnchangedSetWritesNothingAndAllocatesNothing) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.sqlite3";
-    fs::path wal = file;
-    wal += "-wal";
-    PreferencesStore store(file);
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  fs::path wal = file;
+  wal += "-wal";
+  PreferencesStore store(file);
+  store.setInt("score", 10);
+  store.setString("name", "a fairly long player name beyond small-string size");
+  ASSERT_EQ(store.writeCount(), 2u);
+  const auto walSize = fs::file_size(wal);
+
+  const long before = test::allocationCount();
+  for (int frame = 0; frame < 1000; ++frame) {
     store.setInt("score", 10);
     store.setString("name", "a fairly long player name beyond small-string size");
-    ASSERT_EQ(store.writeCount(), 2u);
-    const auto walSize = fs::file_size(wal);
+  }
+  EXPECT_EQ(test::allocationCount() - before, 0);
+  EXPECT_EQ(store.writeCount(), 2u);
+  EXPECT_EQ(fs::file_size(wal), walSize);
 
-    const long before = test::allocationCount();
-    for (int frame = 0; frame < 1000; ++frame) {
-        store.setInt("score", 10);
-        store.setString("name", "a fairly long player name beyond small-string size");
-    }
-    EXPECT_EQ(test::allocationCount() - before, 0);
-    EXPECT_EQ(store.writeCount(), 2u);
-    EXPECT_EQ(fs::file_size(wal), walSize);
-
-    // A changed value, including a change of type, is one write each.
-    store.setInt("score", 11);
-    store.setString("score", "11");
-    store.setInt("fresh", 0);  // absent -> 0 is a change: has() turns true
-    EXPECT_EQ(store.writeCount(), 5u);
-    EXPECT_GT(fs::file_size(wal), walSize);
-    store.remove("never-there");
-    EXPECT_EQ(store.writeCount(), 5u);
+  // A changed value, including a change of type, is one write each.
+  store.setInt("score", 11);
+  store.setString("score", "11");
+  store.setInt("fresh", 0);  // absent -> 0 is a change: has() turns true
+  EXPECT_EQ(store.writeCount(), 5u);
+  EXPECT_GT(fs::file_size(wal), walSize);
+  store.remove("never-there");
+  EXPECT_EQ(store.writeCount(), 5u);
 }
 
 struct BadFile {
-    const char* name;
-    void (*make)(const fs::path&);
+  const char* name;
+  void (*make)(const fs::path&);
 };
 
 void makeTruncatedStore(const fs::path& p) {
-    {
-        PreferencesStore store(p);
-        for (int i = 0; i < 400; ++i) store.setString("key" + std::to_string(i), std::string(200, 'x'));
-    }
-    fs::resize_file(p, fs::file_size(p) / 2);
+  {
+    PreferencesStore store(p);
+    for (int i = 0; i < 400; ++i) store.setString("key" + std::to_string(i), std::string(200, 'x'));
+  }
+  fs::resize_file(p, fs::file_size(p) / 2);
 }
 
 const BadFile kBadFiles[] = {
-    {"garbage bytes", [](const fs::path& p) { writeFile(p, std::string("\x01\xff\x7f garbage \x00\x13", 14)); }},
+    {"garbage bytes",
+     [](const fs::path& p) { writeFile(p, std::string("\x01\xff\x7f garbage \x00\x13", 14)); }},
     {"text file", [](const fs::path& p) { writeFile(p, std::string(5000, 'z')); }},
-    {"directory", [](const fs::path& p) { fs::create_directory(p); writeFile(p / "inside", "kept"); }},
+    {"directory",
+     [](const fs::path& p) {
+       fs::create_directory(p);
+       writeFile(p / "inside", "kept");
+     }},
     {"another program's database",
      [](const fs::path& p) { execSql(p, "CREATE TABLE scores(player TEXT, points INTEGER)"); }},
-    {"our table of an unknown version", [](const fs::path& p) {
-         { PreferencesStore store(p); store.setInt("k", 1); }
-         execSql(p, "PRAGMA user_version = 99");
+    {"our table of an unknown version",
+     [](const fs::path& p) {
+       {
+         PreferencesStore store(p);
+         store.setInt("k", 1);
+       }
+       execSql(p, "PRAGMA user_version = 99");
      }},
     {"truncated store", makeTruncatedStore},
 };
 
 TEST(PreferencesStore, UnusableFileIsMovedAsideOnceReportedAndReplaced) {
-    for (const BadFile& bad : kBadFiles) {
-        SCOPED_TRACE(bad.name);
-        TempDir dir;
-        const fs::path file = dir / "prefs.sqlite3";
-        bad.make(file);
-        const bool wasDir = fs::is_directory(file);
-        const std::string bytes = wasDir ? "" : readFile(file);
+  for (const BadFile& bad : kBadFiles) {
+    SCOPED_TRACE(bad.name);
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    bad.make(file);
+    const bool wasDir = fs::is_directory(file);
+    const std::string bytes = wasDir ? "" : readFile(file);
 
-        Reports reports;
-        {
-            PreferencesStore store(file, reports.sink());
-            ASSERT_EQ(reports.lines.size(), 1u);
-            EXPECT_NE(reports.lines[0].find(file.string()), std::string::npos) << reports.lines[0];
-            EXPECT_TRUE(store.persistent());
-            EXPECT_EQ(store.size(), 0u);
-            store.setInt("after", 3);
-        }
-        const fs::path aside = dir / "prefs.sqlite3.corrupt-1";
-        ASSERT_TRUE(fs::exists(aside));
-        if (wasDir) {
-            EXPECT_EQ(readFile(aside / "inside"), "kept");
-        } else {
-            EXPECT_EQ(readFile(aside), bytes);
-        }
-
-        PreferencesStore reopened(file, reports.sink());
-        EXPECT_EQ(reports.lines.size(), 1u);
-        EXPECT_EQ(reopened.getInt("after"), 3);
+    Reports reports;
+    {
+      PreferencesStore store(file, reports.sink());
+      ASSERT_EQ(reports.lines.size(), 1u);
+      EXPECT_NE(reports.lines[0].find(file.string()), std::string::npos) << reports.lines[0];
+      EXPECT_TRUE(store.persistent());
+      EXPECT_EQ(store.size(), 0u);
+      store.setInt("after", 3);
     }
+    const fs::path aside = dir / "prefs.sqlite3.corrupt-1";
+    ASSERT_TRUE(fs::exists(aside));
+    if (wasDir) {
+      EXPECT_EQ(readFile(aside / "inside"), "kept");
+    } else {
+      EXPECT_EQ(readFile(aside), bytes);
+    }
+
+    PreferencesStore reopened(file, reports.sink());
+    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reopened.getInt("after"), 3);
+  }
 }
 
 TEST(PreferencesStore, MovingAsideNeverOverwritesAndTakesTheWalAlong) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.sqlite3";
-    writeFile(dir / "prefs.sqlite3.corrupt-1", "older");
-    writeFile(dir / "prefs.sqlite3.corrupt-2-wal", "older wal");
-    writeFile(file, "not a database at all, long enough to look like one............");
-    writeFile(dir / "prefs.sqlite3-wal", "its wal");
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  writeFile(dir / "prefs.sqlite3.corrupt-1", "older");
+  writeFile(dir / "prefs.sqlite3.corrupt-2-wal", "older wal");
+  writeFile(file, "not a database at all, long enough to look like one............");
+  writeFile(dir / "prefs.sqlite3-wal", "its wal");
 
-    Reports reports;
-    PreferencesStore store(file, reports.sink());
-    ASSERT_EQ(reports.lines.size(), 1u);
-    EXPECT_NE(reports.lines[0].find("corrupt-3"), std::string::npos) << reports.lines[0];
-    EXPECT_EQ(readFile(dir / "prefs.sqlite3.corrupt-1"), "older");
-    EXPECT_EQ(readFile(dir / "prefs.sqlite3.corrupt-2-wal"), "older wal");
-    EXPECT_EQ(readFile(dir / "prefs.sqlite3.corrupt-3-wal"), "its wal");
-    EXPECT_TRUE(store.persistent());
+  Reports reports;
+  PreferencesStore store(file, reports.sink());
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_NE(reports.lines[0].find("corrupt-3"), std::string::npos) << reports.lines[0];
+  EXPECT_EQ(readFile(dir / "prefs.sqlite3.corrupt-1"), "older");
+  EXPECT_EQ(readFile(dir / "prefs.sqlite3.corrupt-2-wal"), "older wal");
+  EXPECT_EQ(readFile(dir / "prefs.sqlite3.corrupt-3-wal"), "its wal");
+  EXPECT_TRUE(store.persistent());
 }
 
 TEST(PreferencesStore, UnreadableFileIsMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not apply to root";
-    TempDir dir;
-    const fs::path file = dir / "prefs.sqlite3";
-    { PreferencesStore store(file); store.setInt("k", 1); }
-    ::chmod(file.c_str(), 0);
-    Reports reports;
-    PreferencesStore store(file, reports.sink());
-    EXPECT_EQ(reports.lines.size(), 1u);
-    EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
-    EXPECT_TRUE(store.persistent());
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not apply to root";
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  {
+    PreferencesStore store(file);
+    store.setInt("k", 1);
+  }
+  ::chmod(file.c_str(), 0);
+  Reports reports;
+  PreferencesStore store(file, reports.sink());
+  EXPECT_EQ(reports.lines.size(), 1u);
+  EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+  EXPECT_TRUE(store.persistent());
 }
 
 TEST(PreferencesStore, UnopenablePathGoesOnInMemory) {
-    TempDir dir;
-    writeFile(dir / "plain", "a file where a directory should be");
-    for (const fs::path& file : {dir / "no" / "such" / "dir" / "prefs.sqlite3", dir / "plain" / "prefs.sqlite3"}) {
-        SCOPED_TRACE(file.string());
-        Reports reports;
-        PreferencesStore store(file, reports.sink());
-        ASSERT_EQ(reports.lines.size(), 1u);
-        EXPECT_NE(reports.lines[0].find(file.string()), std::string::npos);
-        EXPECT_FALSE(store.persistent());
-        store.setString("k", "v");
-        EXPECT_EQ(store.getString("k"), "v");
-    }
-    EXPECT_EQ(readFile(dir / "plain"), "a file where a directory should be");
+  TempDir dir;
+  writeFile(dir / "plain", "a file where a directory should be");
+  for (const fs::path& file :
+       {dir / "no" / "such" / "dir" / "prefs.sqlite3", dir / "plain" / "prefs.sqlite3"}) {
+    SCOPED_TRACE(file.string());
+    Reports reports;
+    PreferencesStore store(file, reports.sink());
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines[0].find(file.string()), std::string::npos);
+    EXPECT_FALSE(store.persistent());
+    store.setString("k", "v");
+    EXPECT_EQ(store.getString("k"), "v");
+  }
+  EXPECT_EQ(readFile(dir / "plain"), "a file where a directory should be");
 }
 
 TEST(PreferencesStore, DefaultPathFollowsXdgDataHomeThenHome) {
-    TempDir dir;
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  TempDir dir;
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
 
-    ::setenv("HOME", (dir / "home").c_str(), 1);
-    const std::string xdg = (dir / "xdg").string();
-    struct Case { const char* xdg; fs::path expected; };
-    const Case cases[] = {
-        {xdg.c_str(), dir / "xdg" / "streetfall" / "prefs.sqlite3"},
-        {"relative/ignored", dir / "home" / ".local" / "share" / "streetfall" / "prefs.sqlite3"},
-        {nullptr, dir / "home" / ".local" / "share" / "streetfall" / "prefs.sqlite3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-        if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1); else ::unsetenv("XDG_DATA_HOME");
-        const fs::path p = PreferencesStore::defaultPath();
-        EXPECT_EQ(p, c.expected);
-        EXPECT_TRUE(fs::is_directory(p.parent_path()));
-    }
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  const std::string xdg = (dir / "xdg").string();
+  struct Case {
+    const char* xdg;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {xdg.c_str(), dir / "xdg" / "streetfall" / "prefs.sqlite3"},
+      {"relative/ignored", dir / "home" / ".local" / "share" / "streetfall" / "prefs.sqlite3"},
+      {nullptr, dir / "home" / ".local" / "share" / "streetfall" / "prefs.sqlite3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    if (c.xdg)
+      ::setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    const fs::path p = PreferencesStore::defaultPath();
+    EXPECT_EQ(p, c.expected);
+    EXPECT_TRUE(fs::is_directory(p.parent_path()));
+  }
 
-    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
-    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+  if (oldXdg)
+    ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  if (oldHome)
+    ::setenv("HOME", savedHome.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
-} // namespace
-} // namespace sf
+}  // namespace
+}  // namespace sf

@@ -22,10 +22,13 @@ class IconWatcher : public Behaviour {
   bool removeNow = false;
   std::vector<bool> removedDuringFrame;
   void onUpdate() override {
-    if (auto* item = getComponent<MinimapItem>(); item && !item->removalPending() && !item->iconRemoved())
+    if (auto* item = getComponent<MinimapItem>();
+        item && !item->removalPending() && !item->iconRemoved())
       item->removeIcon(removeNow);
   }
-  void onAfterUpdate() override { removedDuringFrame.push_back(getComponent<MinimapItem>()->iconRemoved()); }
+  void onAfterUpdate() override {
+    removedDuringFrame.push_back(getComponent<MinimapItem>()->iconRemoved());
+  }
 };
 SF_DEFINE_COMPONENT(IconWatcher)
 
@@ -37,7 +40,8 @@ TEST(Camera, MainIsTheFirstEnabledCameraOnAnActiveObjectTaggedMainCamera) {
     std::function<void(Scene&)> build;
     const char* expected;  // object path, or null
   };
-  auto camera = [](Scene& s, const char* name, const char* tag, bool enabled = true, bool shown = true) {
+  auto camera = [](Scene& s, const char* name, const char* tag, bool enabled = true,
+                   bool shown = true) {
     SceneObject& o = s.createObject(name);
     o.setTag(tag);
     o.addComponent<Camera>().setEnabled(enabled);
@@ -45,11 +49,15 @@ TEST(Camera, MainIsTheFirstEnabledCameraOnAnActiveObjectTaggedMainCamera) {
   };
   const Case cases[] = {
       {"none", [&](Scene& s) { camera(s, "Cam", "Untagged"); }, nullptr},
-      {"first tagged", [&](Scene& s) { camera(s, "A", "MainCamera"), camera(s, "B", "MainCamera"); }, "A"},
-      {"skips disabled", [&](Scene& s) { camera(s, "A", "MainCamera", false), camera(s, "B", "MainCamera"); }, "B"},
-      {"skips inactive", [&](Scene& s) { camera(s, "A", "MainCamera", true, false), camera(s, "B", "MainCamera"); },
+      {"first tagged",
+       [&](Scene& s) { camera(s, "A", "MainCamera"), camera(s, "B", "MainCamera"); }, "A"},
+      {"skips disabled",
+       [&](Scene& s) { camera(s, "A", "MainCamera", false), camera(s, "B", "MainCamera"); }, "B"},
+      {"skips inactive",
+       [&](Scene& s) { camera(s, "A", "MainCamera", true, false), camera(s, "B", "MainCamera"); },
        "B"},
-      {"untagged ignored", [&](Scene& s) { camera(s, "A", "Untagged"), camera(s, "B", "MainCamera"); }, "B"},
+      {"untagged ignored",
+       [&](Scene& s) { camera(s, "A", "Untagged"), camera(s, "B", "MainCamera"); }, "B"},
       {"tagged without camera",
        [&](Scene& s) {
          s.createObject("Empty").setTag("MainCamera");
@@ -132,9 +140,11 @@ TEST(ParticleEffect, PlaysCountUntilStoppedOrHidden) {
   EXPECT_FALSE(p.isPlaying());
   p.play();  // on an inactive object: refused
   EXPECT_EQ(p.playCount(), 3);
-  EXPECT_EQ(f.rt.log().count("ParticleEffect on Flash: play ignored, the effect is disabled or its object inactive",
-                             LogLevel::Warning),
-            1);
+  EXPECT_EQ(
+      f.rt.log().count(
+          "ParticleEffect on Flash: play ignored, the effect is disabled or its object inactive",
+          LogLevel::Warning),
+      1);
 }
 
 TEST(ServicesTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {

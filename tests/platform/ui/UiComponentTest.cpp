@@ -7,6 +7,7 @@
 
 #include "platform/anim/AllocationCounter.h"
 #include "platform/core/CoreFixture.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerHandler.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiTypes.h"
-#include "platform/core/TypeRegistry.h"
 
 using namespace sf;
 using namespace sf::test;
@@ -50,7 +50,9 @@ class Knob : public Behaviour, public PointerHandler {
 
  private:
   void note(const char* what, Vec2 p) {
-    if (record) heard.push_back(std::string(what) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    if (record)
+      heard.push_back(std::string(what) + " " + std::to_string(int(p.x)) + "," +
+                      std::to_string(int(p.y)));
   }
 };
 SF_DEFINE_COMPONENT(Knob)
@@ -108,7 +110,8 @@ TEST(Button, AnActiveOverlayTakesTheClickAndHidingItOpensTheButton) {
   f.pointer.click(f.at("Canvas/Next"));
   f.frames(1);
   EXPECT_TRUE(panel.opened.empty());
-  EXPECT_EQ(f.rt.callOperation(*lock.getComponent<ShowHide>(), "Hide", std::nullopt), CallStatus::Ok);
+  EXPECT_EQ(f.rt.callOperation(*lock.getComponent<ShowHide>(), "Hide", std::nullopt),
+            CallStatus::Ok);
   EXPECT_FALSE(lock.activeSelf());
   f.pointer.click(f.at("Canvas/Next"));
   f.frames(1);
@@ -131,10 +134,12 @@ TEST(PointerInput, ClicksThatNothingHearsOnlyWarn) {
     const char* warning;
   };
   const Case cases[] = {
-      {"hidden button", [&] { next.setActive(false); }, "Canvas/Next", "click on 'Canvas/Next': the element is inactive"},
-      {"hidden canvas", [&] { next.setActive(true), f.at("Canvas").setActive(false); }, "Canvas/Next",
+      {"hidden button", [&] { next.setActive(false); }, "Canvas/Next",
        "click on 'Canvas/Next': the element is inactive"},
-      {"not interactable", [&] { f.at("Canvas").setActive(true), button.interactable = false; }, "Canvas/Next",
+      {"hidden canvas", [&] { next.setActive(true), f.at("Canvas").setActive(false); },
+       "Canvas/Next", "click on 'Canvas/Next': the element is inactive"},
+      {"not interactable", [&] { f.at("Canvas").setActive(true), button.interactable = false; },
+       "Canvas/Next",
        "click on 'Canvas/Next': the button cannot be clicked (disabled or not interactable)"},
       {"disabled", [&] { button.interactable = true, button.setEnabled(false); }, "Canvas/Next",
        "click on 'Canvas/Next': the button cannot be clicked (disabled or not interactable)"},
@@ -165,7 +170,8 @@ TEST(PointerInput, DragAndDropReachTheHandlerWithOffsetsFromWhereTheDragBegan) {
   EXPECT_TRUE(f.pointer.held(knob));
   f.frames(1);
   EXPECT_FALSE(f.pointer.held(knob));
-  EXPECT_EQ(k.heard, (std::vector<std::string>{"down 100,50", "drag 140,50", "drag 110,45", "up 110,45"}));
+  EXPECT_EQ(k.heard,
+            (std::vector<std::string>{"down 100,50", "drag 140,50", "drag 110,45", "up 110,45"}));
 
   // A press with an offset; the next gesture's origin is where the knob is now.
   k.heard.clear();
@@ -221,7 +227,8 @@ TEST(Slider, ValueStaysInItsRange) {
   struct Case {
     float value, min, max, expected;
   };
-  const Case cases[] = {{0.5f, 0, 1, 0.5f}, {5, 0, 1, 1}, {-2, 0, 1, 0}, {50, 0, 100, 50}, {3, 10, 20, 10}, {3, 5, 1, 5}};
+  const Case cases[] = {{0.5f, 0, 1, 0.5f}, {5, 0, 1, 1},    {-2, 0, 1, 0},
+                        {50, 0, 100, 50},   {3, 10, 20, 10}, {3, 5, 1, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " in " << c.min << ".." << c.max);
     CoreFixture f;
