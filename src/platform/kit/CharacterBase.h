@@ -11,13 +11,13 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/TypeBuilder.h"
-#include "platform/kit/DamageRecord.h"
+#include "platform/kit/DamageRoles.h"
 
 namespace sf {
 
 class Animator;
 
-class CharacterBase : public Behaviour {
+class CharacterBase : public Behaviour, public DamageReceiver {
   SF_COMPONENT(CharacterBase, Behaviour)
  public:
   static void describe(TypeBuilder<CharacterBase>& t);
@@ -46,7 +46,7 @@ class CharacterBase : public Behaviour {
 
   /// Takes a hit: lowers the current health by the record's value, restarts the recovery
   /// countdown and raises the receive-damage event. Nothing happens once dead.
-  virtual void TakeDamage(const DamageRecord& damage, bool hitReaction = true);
+  void TakeDamage(const DamageRecord& damage, bool hitReaction = true) override;
   /// Whether the current health is used up.
   bool healthUsedUp() const { return currentHealth <= 0.0f; }
   /// The animator on this character's object (null when it has none).
