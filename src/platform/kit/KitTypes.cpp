@@ -4,6 +4,7 @@
 #include "platform/kit/CharacterAnimatorLayer.h"
 #include "platform/kit/CharacterBase.h"
 #include "platform/kit/GameControllerBase.h"
+#include "platform/kit/InputLock.h"
 #include "platform/kit/ThirdPersonInput.h"
 #include "platform/kit/ThirdPersonMotor.h"
 
@@ -15,6 +16,7 @@ void registerKitTypes(TypeRegistry& registry) {
   registry.add<CharacterAnimatorLayer>();
   registry.add<ThirdPersonInput>();
   registry.add<GameControllerBase>();
+  registry.add<InputLock>();
 }
 
 }  // namespace sf
