@@ -1,12 +1,14 @@
 #include "missions/MissionsTypes.h"
 
 #include "missions/Talking.h"
+#include "missions/textwritten.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace sf {
 
 void registerMissionsTypes(TypeRegistry& registry) {
   registry.add<Talking>();
+  registry.add<textwritten>();
 }
 
 }  // namespace sf
