@@ -1,5 +1,7 @@
 #include "missions/MissionsTypes.h"
 
+#include "missions/Presidentscript.h"
+#include "missions/Rescue.h"
 #include "missions/Talking.h"
 #include "missions/textwritten.h"
 #include "platform/core/TypeRegistry.h"
@@ -9,6 +11,8 @@ namespace sf {
 void registerMissionsTypes(TypeRegistry& registry) {
   registry.add<Talking>();
   registry.add<textwritten>();
+  registry.add<Rescue>();
+  registry.add<Presidentscript>();
 }
 
 }  // namespace sf
