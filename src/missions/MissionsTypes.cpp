@@ -1,5 +1,6 @@
 #include "missions/MissionsTypes.h"
 
+#include "missions/Explosion.h"
 #include "missions/Presidentscript.h"
 #include "missions/Rescue.h"
 #include "missions/Talking.h"
@@ -13,6 +14,7 @@ void registerMissionsTypes(TypeRegistry& registry) {
   registry.add<textwritten>();
   registry.add<Rescue>();
   registry.add<Presidentscript>();
+  registry.add<Explosion>();
 }
 
 }  // namespace sf

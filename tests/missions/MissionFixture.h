@@ -43,7 +43,8 @@ class Timeline {
 
  private:
   bool active(const std::string& path) const {
-    SceneObject* o = t_.scene().findPath(path);
+    Scene* scene = t_.rt.scene();  // none before the first scene starts
+    SceneObject* o = scene ? scene->findPath(path) : nullptr;
     return o && o->activeInHierarchy();
   }
   KitFixture& t_;
