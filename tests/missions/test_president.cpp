@@ -135,11 +135,14 @@ TEST(Rescue, KillThePresidentCannotBeWonBeforeTheHandOver) {
 }
 
 TEST(Rescue, APausedGameHoldsTheOpeningAndAMissingClipStopsItBeforeTheDialogue) {
-  PresidentLevel paused;
-  paused.rt.setTimeScale(0);
-  paused.run(20);
-  EXPECT_FALSE(paused.shown("Dialogue"));
-  EXPECT_TRUE(paused.player->presidentbool);
+  {
+    // One level at a time: the kit's single-instance slot is class-wide.
+    PresidentLevel paused;
+    paused.rt.setTimeScale(0);
+    paused.run(20);
+    EXPECT_FALSE(paused.shown("Dialogue"));
+    EXPECT_TRUE(paused.player->presidentbool);
+  }
 
   PlayerLevel t;
   t.addLevel("killthepresident", 0, 0, [](Scene& s, vThirdPersonController&) {
