@@ -92,6 +92,8 @@ TEST_F(SceneFiles, EachFaultIsReportedWhereItIsWithWhatWasExpected) {
        "it as 's'\n"},
       {"yaml syntax error", "scene: s\nobjects: [\n",
        "scenes/s.yaml:3:1: syntax error: end of sequence flow not found\n"},
+      {"unclosed brackets, only the real error", "[[[",
+       "scenes/s.yaml:1:4: syntax error: end of sequence flow not found\n"},
       {"unknown scene key", "scene: s\nobject: []\n",
        "scenes/s.yaml:2:1: unknown key 'object' (did you mean 'objects'?)\n"},
       {"enabled on a plain component",
