@@ -14,6 +14,8 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "platform/core/StringHash.h"
@@ -26,8 +28,9 @@ struct YamlNodeData {
   int column = 0;
   bool quoted = false;
   std::string text;
-  /// Sequence elements, or a mapping's keys and values alternating.
-  std::vector<const YamlNodeData*> children;
+  /// Sequence elements, or a mapping's keys and values alternating; set when the node
+  /// closes, in the document's arena.
+  std::span<const YamlNodeData* const> children;
   /// Nodes of the subtree, counting an aliased node in full each time it appears.
   std::size_t expanded = 1;
   /// Nesting levels of the subtree: 0 for a scalar, 1 for a flat list.
@@ -39,6 +42,10 @@ struct YamlNodeData {
 struct YamlDocumentData {
   std::string file;
   std::deque<YamlNodeData> nodes;
+  /// The children lists of every collection, in blocks that never move.
+  std::vector<std::unique_ptr<const YamlNodeData*[]>> childBlocks;
+  std::size_t blockUsed = 0;
+  std::size_t blockSize = 0;
   const YamlNodeData* root = nullptr;
   bool ok = true;
 };
@@ -129,6 +136,8 @@ class TreeBuilder {
   struct Open {
     YamlNodeData* node;
     bool flow;
+    /// Where its children start in `children_`.
+    std::size_t first;
     /// A large mapping's keys, for the duplicate check; small ones are scanned.
     std::unordered_map<std::string_view, int> keys;
   };
@@ -178,8 +187,8 @@ class TreeBuilder {
       // An empty value is placed where the next token starts, sometimes a later line; its
       // key's position is the one a reader of the file looks for.
       if (!stack_.empty() && stack_.back().node->kind == YamlNode::Kind::Map &&
-          stack_.back().node->children.size() % 2 == 1) {
-        const YamlNodeData* key = stack_.back().node->children.back();
+          (children_.size() - stack_.back().first) % 2 == 1) {
+        const YamlNodeData* key = children_.back();
         if (n.line > key->line) {
           n.line = key->line;
           n.column = key->column;
@@ -255,9 +264,9 @@ class TreeBuilder {
       return;
     }
     Open& parent = stack_.back();
-    if (parent.node->kind == YamlNode::Kind::Map && parent.node->children.size() % 2 == 0)
+    if (parent.node->kind == YamlNode::Kind::Map && (children_.size() - parent.first) % 2 == 0)
       checkKey(parent, *n);
-    parent.node->children.push_back(n);
+    children_.push_back(n);
   }
 
   void open(const yaml_mark_t& mark, YamlNode::Kind kind, const yaml_char_t* anchor, bool flow) {
@@ -267,12 +276,41 @@ class TreeBuilder {
     YamlNodeData& n = make(mark, kind);
     n.open = true;
     attach(n, anchor);
-    stack_.push_back({&n, flow, {}});
+    stack_.push_back({&n, flow, children_.size(), {}});
+  }
+
+  /// Room for `count` child pointers that stays where it is for the document's life.
+  const YamlNodeData** allocateChildren(std::size_t count) {
+    constexpr std::size_t kBlock = 4096;
+    if (count > kBlock / 4) {
+      doc_.childBlocks.push_back(std::make_unique<const YamlNodeData*[]>(count));
+      const YamlNodeData** out = doc_.childBlocks.back().get();
+      // Keep filling the current block: move the big one before it.
+      if (doc_.childBlocks.size() > 1)
+        std::swap(doc_.childBlocks.back(), doc_.childBlocks[doc_.childBlocks.size() - 2]);
+      return out;
+    }
+    if (doc_.blockUsed + count > doc_.blockSize) {
+      doc_.childBlocks.push_back(std::make_unique<const YamlNodeData*[]>(kBlock));
+      doc_.blockUsed = 0;
+      doc_.blockSize = kBlock;
+    }
+    const YamlNodeData** out = doc_.childBlocks.back().get() + doc_.blockUsed;
+    doc_.blockUsed += count;
+    return out;
   }
 
   void close() {
     YamlNodeData& n = *stack_.back().node;
+    const std::size_t first = stack_.back().first;
     stack_.pop_back();
+    const std::size_t count = children_.size() - first;
+    if (count > 0) {
+      const YamlNodeData** block = allocateChildren(count);
+      std::copy(children_.begin() + static_cast<std::ptrdiff_t>(first), children_.end(), block);
+      n.children = {block, count};
+      children_.resize(first);
+    }
     n.open = false;
     n.expanded = 1;
     n.height = 1;
@@ -288,7 +326,8 @@ class TreeBuilder {
       error(key.line, key.column, "a key must be a name, not a list or mapping");
       return;
     }
-    const std::vector<const YamlNodeData*>& children = map.node->children;
+    const std::span<const YamlNodeData* const> children(children_.data() + map.first,
+                                                        children_.size() - map.first);
     const std::size_t keys = children.size() / 2;
     int firstLine = 0;
     if (keys < kScannedKeys) {
@@ -381,6 +420,8 @@ class TreeBuilder {
   const YamlLimits& limits_;
   Diagnostics& diags_;
   std::vector<Open> stack_;
+  /// The children of every open collection so far, innermost last.
+  std::vector<const YamlNodeData*> children_;
   std::unordered_map<std::string, const YamlNodeData*, StringHash, std::equal_to<>> anchors_;
   std::size_t total_ = 0;
   int documents_ = 0;

@@ -98,7 +98,7 @@ TEST(YamlDocument, KeepsTheTreeAfterRecoverableFaultsOnly) {
   Diagnostics diags;
   YamlDocument dup = YamlDocument::fromText("a: 1\na: 2\nb: 3\n", "t.yaml", diags);
   EXPECT_FALSE(dup.ok());
-  EXPECT_EQ(dup.root().get("a").text(), "1");  // the first wins, as in yaml-cpp
+  EXPECT_EQ(dup.root().get("a").text(), "1");  // the first wins
   EXPECT_EQ(dup.root().get("b").text(), "3");
 
   YamlDocument broken = YamlDocument::fromText("a: [", "t.yaml", diags);
