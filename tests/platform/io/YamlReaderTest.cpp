@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sf {
 namespace {
@@ -286,7 +287,8 @@ TEST(YamlDocument, ReadsFilesAndReportsUnreadableOnes) {
 }
 
 TEST(YamlDocument, ReadsOnlyRegularFilesAndNeverPastTheLimit) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sf_yaml_special_test";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sf_yaml_special_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "folder.yaml");
   ASSERT_EQ(::mkfifo((dir / "pipe.yaml").c_str(), 0600), 0);  // nobody writes: a read would block
