@@ -298,17 +298,20 @@ std::string checkTile(const unsigned char* data, size_t size) {
   const size_t end = offBv + part(sizeof(dtBVNode) * static_cast<size_t>(h.bvNodeCount));
   if (end != size) return "the tile's size does not match its counts";
 
-  // Detour quantises query boxes into 16 bits with this factor.
+  // Detour quantises query boxes into 16 bits with this factor, and squares distances in
+  // single precision: coordinates stay far below where that overflows.
+  constexpr float kMaxCoordinate = 1e6f;
+  const auto bounded = [&](float v) { return std::abs(v) <= kMaxCoordinate; };
   for (int k = 0; k < 3; ++k)
-    if (!(h.bmin[k] <= h.bmax[k]) || !(h.bvQuantFactor > 0.0f) ||
-        !(h.bvQuantFactor * (h.bmax[k] - h.bmin[k]) <= 65535.0f))
+    if (!bounded(h.bmin[k]) || !bounded(h.bmax[k]) || !(h.bmin[k] <= h.bmax[k]) ||
+        !(h.bvQuantFactor > 0.0f) || !(h.bvQuantFactor * (h.bmax[k] - h.bmin[k]) <= 65535.0f))
       return "the tile has impossible bounds";
   for (auto [offset, count] :
        {std::pair{offVerts, h.vertCount}, {offDetailVerts, h.detailVertCount}})
     for (int i = 0; i < count * 3; ++i) {
       float v;
       std::memcpy(&v, data + offset + sizeof(float) * static_cast<size_t>(i), sizeof v);
-      if (!std::isfinite(v)) return "the tile has a non-finite vertex";
+      if (!bounded(v)) return "the tile has a vertex out of bounds";
     }
   for (size_t i = 0; i < n; ++i) {
     dtPoly p;
@@ -326,11 +329,17 @@ std::string checkTile(const unsigned char* data, size_t size) {
     if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
         static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
       return "a polygon's detail lies outside the tile";
+    // Detour's closest-point search takes the nearest edge of these triangles, those on
+    // the polygon's outline among them: a polygon needs one such triangle at least.
+    bool outline = false;
     for (unsigned k = 0; k < d.triCount; ++k) {
       const unsigned char* t = data + offDetailTris + 4 * (static_cast<size_t>(d.triBase) + k);
       for (int c = 0; c < 3; ++c)
         if (t[c] >= p.vertCount + d.vertCount) return "a detail triangle names a missing vertex";
+      outline |= (t[3] & (DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 |
+                          DT_DETAIL_EDGE_BOUNDARY << 4)) != 0;
     }
+    if (!outline) return "a polygon has no outline in its detail triangles";
   }
   for (int i = 0; i < h.bvNodeCount; ++i) {
     dtBVNode node;
