@@ -280,6 +280,13 @@ int lineOf(const Expectation& e);
 //
 // Every step has `kName`, `parse` and `perform` (what it does to the run).
 
+/// How far one step may run the game. Larger values are refused when the file is read, so a
+/// slip of the keyboard cannot keep a run going until it is killed.
+struct ScenarioLimits {
+  static constexpr double kMaxSeconds = 86400;   ///< `wait` and an `until`'s time limit: one day
+  static constexpr int kMaxFrames = 10'000'000;  ///< `frames`: about 46 hours at 60 a second
+};
+
 #define SF_STEP(Type)                                       \
   static std::optional<Type> parse(const ScenarioItem& in); \
   void perform(ScenarioRunner& run) const

@@ -1,6 +1,7 @@
 #include "app/ScenarioReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace sf {
@@ -92,14 +93,44 @@ std::optional<std::string> ScenarioReader::name(const YamlNode& n, const Ctx& c)
   return s;
 }
 
-std::optional<int> ScenarioReader::count(const YamlNode& n, const Ctx& c) const {
-  return n.readInt(d_, c, 0, std::numeric_limits<int>::max());
+std::optional<int> ScenarioReader::count(const YamlNode& n, const Ctx& c, int max) const {
+  return n.readInt(d_, c, 0, max);
+}
+
+std::optional<double> ScenarioReader::number(const YamlNode& n, const Ctx& c) const {
+  auto v = n.readFloat(d_, c);
+  if (v && std::abs(*v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    n.report(d_, c, "the number " + n.text() + " is too large for a float");
+    return std::nullopt;
+  }
+  return v;
 }
 
 std::optional<double> ScenarioReader::nonNegative(const YamlNode& n, const Ctx& c) const {
-  auto v = n.readFloat(d_, c);
+  auto v = number(n, c);
   if (v && *v < 0) {
     n.report(d_, c, "expected a number of at least 0, found " + n.describe());
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<double> ScenarioReader::seconds(const YamlNode& n, const Ctx& c) const {
+  auto v = nonNegative(n, c);
+  if (v && *v > ScenarioLimits::kMaxSeconds) {
+    n.report(d_, c,
+             "the number " + n.text() + " is over the limit of " +
+                 std::to_string(static_cast<int>(ScenarioLimits::kMaxSeconds)) +
+                 " seconds (one day)");
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<double> ScenarioReader::axisValue(const YamlNode& n, const Ctx& c) const {
+  auto v = n.readFloat(d_, c);
+  if (v && (*v < -1 || *v > 1)) {
+    n.report(d_, c, "expected an axis value from -1 to 1, found " + n.describe());
     return std::nullopt;
   }
   return v;
@@ -306,7 +337,7 @@ std::optional<Expectation> ScenarioReader::expectation(const YamlNode& n, const 
       ok = false;
     } else if (within || limit) {
       const YamlNode given = within ? within : limit;
-      if (auto s = nonNegative(given, c.withField(within ? "within" : "timeout")))
+      if (auto s = seconds(given, c.withField(within ? "within" : "timeout")))
         *timeout = *s;
       else
         ok = false;

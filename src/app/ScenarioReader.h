@@ -33,10 +33,17 @@ class ScenarioReader {
 
   /// A non-empty text naming something: a path, a component, a key.
   std::optional<std::string> name(const YamlNode& n, const Ctx& c) const;
-  /// A whole number of at least 0.
-  std::optional<int> count(const YamlNode& n, const Ctx& c) const;
-  /// A number of at least 0.
+  /// A whole number from 0 to `max`.
+  std::optional<int> count(const YamlNode& n, const Ctx& c,
+                           int max = std::numeric_limits<int>::max()) const;
+  /// A number a float holds: finite and within a float's range, as in a scene's float field.
+  std::optional<double> number(const YamlNode& n, const Ctx& c) const;
+  /// Such a number of at least 0.
   std::optional<double> nonNegative(const YamlNode& n, const Ctx& c) const;
+  /// A time from 0 to ScenarioLimits::kMaxSeconds.
+  std::optional<double> seconds(const YamlNode& n, const Ctx& c) const;
+  /// A virtual axis value from -1 to 1.
+  std::optional<double> axisValue(const YamlNode& n, const Ctx& c) const;
   std::optional<std::int64_t> seed(const YamlNode& n, const Ctx& c) const;
   std::optional<InputDevice> device(const YamlNode& n, const Ctx& c) const;
   std::optional<PrefValue> prefValue(const YamlNode& n, const Ctx& c) const;

@@ -217,8 +217,12 @@ void PressStep::perform(ScenarioRunner& run) const {
 void DeviceStep::perform(ScenarioRunner& run) const { input(run).setDevice(device); }
 
 void AxisStep::perform(ScenarioRunner& run) const {
-  for (const auto& [name, value] : values)
-    input(run).setVirtualAxis(name, static_cast<float>(value));
+  for (const auto& [name, value] : values) {
+    if (input(run).knowsAxis(name))
+      input(run).setVirtualAxis(name, static_cast<float>(value));
+    else
+      run.fail("unknown axis '" + name + "'");
+  }
 }
 
 void DragStep::perform(ScenarioRunner& run) const {
