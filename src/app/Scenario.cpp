@@ -503,11 +503,13 @@ int lineOf(const Step& s) {
 
 namespace {
 
-std::optional<Scenario> parseDocument(const YamlDocument& doc, const std::filesystem::path& file,
+std::optional<Scenario> parseDocument(YamlDocument&& text, const std::filesystem::path& file,
                                       Diagnostics& diags, std::size_t before) {
+  auto doc = std::make_shared<const YamlDocument>(std::move(text));
   Scenario out;
   out.path = file;
-  if (doc.root().present()) ScenarioReader(diags, file.parent_path()).scenario(doc.root(), out);
+  if (doc->root().present())
+    ScenarioReader(diags, file.parent_path(), doc).scenario(doc->root(), out);
   if (diags.count() != before) return std::nullopt;
   return out;
 }

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/InputDevice.h"
 #include "platform/io/Diagnostics.h"
+#include "platform/io/YamlReader.h"
 
 namespace sf {
 
@@ -57,6 +59,10 @@ struct ScenarioValue {
   std::string text;
   std::vector<ScenarioValue> list;  ///< elements of a List, or values of a Map
   std::vector<std::string> keys;    ///< keys of a Map, in file order, one per `list` entry
+  /// The value as written (kept readable by `document`), which the run reads into a field
+  /// with the reader scene files use, once it knows the field's type.
+  YamlNode node;
+  std::shared_ptr<const YamlDocument> document;
 
   bool isNumber() const { return kind == Kind::Int || kind == Kind::Float; }
   /// The value as [x, y, z] when it is a list of three numbers.

@@ -199,8 +199,11 @@ std::optional<std::string> ScenarioReader::pathForm(const YamlNode& n, const Ctx
   return name(n, c);
 }
 
-ScenarioValue ScenarioReader::value(const YamlNode& n) const {
+namespace {
+
+ScenarioValue valueOf(const YamlNode& n) {
   ScenarioValue v;
+  v.node = n;
   switch (n.kind()) {
     case YamlNode::Kind::Absent:
     case YamlNode::Kind::Null:
@@ -223,16 +226,24 @@ ScenarioValue ScenarioReader::value(const YamlNode& n) const {
       return v;
     case YamlNode::Kind::Sequence:
       v.kind = ScenarioValue::Kind::List;
-      for (const YamlNode& e : n.elements()) v.list.push_back(value(e));
+      for (const YamlNode& e : n.elements()) v.list.push_back(valueOf(e));
       return v;
     case YamlNode::Kind::Map:
       v.kind = ScenarioValue::Kind::Map;
       for (const YamlNode::Entry& e : n.entries()) {
         v.keys.push_back(e.key.text());
-        v.list.push_back(value(e.value));
+        v.list.push_back(valueOf(e.value));
       }
       return v;
   }
+  return v;
+}
+
+}  // namespace
+
+ScenarioValue ScenarioReader::value(const YamlNode& n) const {
+  ScenarioValue v = valueOf(n);
+  v.document = document_;
   return v;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,8 +23,10 @@ class ScenarioReader {
  public:
   using Ctx = DiagnosticContext;
 
-  ScenarioReader(Diagnostics& diags, std::filesystem::path base)
-      : d_(diags), base_(std::move(base)) {}
+  /// `document` is the file being read, which values keep (see ScenarioValue).
+  ScenarioReader(Diagnostics& diags, std::filesystem::path base,
+                 std::shared_ptr<const YamlDocument> document)
+      : d_(diags), base_(std::move(base)), document_(std::move(document)) {}
 
   Diagnostics& diags() const { return d_; }
   /// The advertising kinds, as `ads` names them: interstitial, rewarded, secondInterstitial.
@@ -93,6 +96,7 @@ class ScenarioReader {
  private:
   Diagnostics& d_;
   std::filesystem::path base_;
+  std::shared_ptr<const YamlDocument> document_;
 };
 
 /// One step or expectation being parsed: the value under its name (`wait: VALUE`), the
