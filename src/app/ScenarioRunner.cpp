@@ -250,9 +250,8 @@ void CallStep::perform(ScenarioRunner& run) const {
 void StartStep::perform(ScenarioRunner& run) const {
   Component* c = run.target(object, component);
   if (!c) return;
-  bool found = false;
-  run.runtime().startSequence(*c, sequence, &found);
-  if (!found) run.fail(component + " has no sequence '" + sequence + "'");
+  if (run.runtime().startSequence(*c, sequence) == CallStatus::UnknownSequence)
+    run.fail(component + " has no sequence '" + sequence + "'");
 }
 
 void SetStep::perform(ScenarioRunner& run) const {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/NavMeshSettings.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/StringHash.h"
@@ -22,14 +23,8 @@ class Runtime;
 class Component;
 
 /// A scene's request for a navigation mesh (its `navigation` block): built at load from the
-/// static geometry by the navigation module. Distances in world units, slope in degrees.
-struct NavigationRequest {
-  float agentRadius = 0.3f;
-  float agentHeight = 1.8f;
-  float maxClimb = 0.4f;
-  float maxSlope = 45.0f;
-  float cellSize = 0.1f;
-};
+/// static geometry by the navigation module, with these settings.
+using NavigationRequest = NavMeshSettings;
 
 class Scene {
  public:
@@ -113,6 +108,8 @@ class Scene {
   void wakeAndEnable(Component& c);
   void disableComponent(Component& c);
   void queueStart(Component& c);
+  /// Puts a component in the lists of the steps its type overrides.
+  void listComponent(Component& c);
   void registerComponent(Component& c);
   void componentEnabledChanged(Component& c);
   void indexObject(SceneObject& o);

@@ -50,16 +50,6 @@ void collect(const SceneObject& object, NavGeometry& out) {
   for (const SceneObject* child : object.children()) collect(*child, out);
 }
 
-NavMeshSettings settingsOf(const NavigationRequest& r) {
-  NavMeshSettings s;
-  s.agentRadius = r.agentRadius;
-  s.agentHeight = r.agentHeight;
-  s.maxClimb = r.maxClimb;
-  s.maxSlope = r.maxSlope;
-  s.cellSize = r.cellSize;
-  return s;
-}
-
 }  // namespace
 
 NavigationSystem::NavigationSystem(Scene& scene) : scene_(scene) {}
@@ -74,7 +64,7 @@ NavGeometry NavigationSystem::collectGeometry(const Scene& scene) {
 void NavigationSystem::build() {
   attempted_ = true;
   std::string error;
-  if (!mesh_.build(collectGeometry(scene_), settingsOf(*scene_.navigation), &error))
+  if (!mesh_.build(collectGeometry(scene_), *scene_.navigation, &error))
     scene_.runtime().log().error("navigation mesh of scene " + scene_.name() +
                                  " not built: " + error);
 }
