@@ -2,6 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "flow/Gamemanager.h"
 #include "enemies/Chaser.h"
+#include "flow/Gamemanager.h"
 #include "platform/core/Component.h"

@@ -1,4 +1,4 @@
 #include "platform/physics/Body.h"
 
-#include "platform/kit/CharacterBase.h"
 #include "flow/Gamemanager.h"
+#include "platform/kit/CharacterBase.h"
