@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/SceneObject.h"
 #include "platform/core/NavMeshSettings.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/SequenceScheduler.h"
 #include "platform/core/StringHash.h"
@@ -24,7 +24,10 @@ class Component;
 
 /// A scene's request for a navigation mesh (its `navigation` block): built at load from the
 /// static geometry by the navigation module, with these settings.
-using NavigationRequest = NavMeshSettings;
+struct NavigationRequest : NavMeshSettings {
+  /// The file a baked mesh of the scene is kept in (beside its scene file); empty: none.
+  std::string bakedFile;
+};
 
 class Scene {
  public:
