@@ -16,7 +16,8 @@ void Event::add(SceneObject* target, std::string call, std::optional<std::string
   listeners.push_back(std::move(l));
 }
 
-void Event::invoke(Runtime& runtime, std::string_view where) const {
+void Event::invoke(Runtime& runtime, std::string_view where, SceneObject* argument) const {
+  if (listeners.empty()) return;
   // Copy: a listener may change the event it belongs to (or destroy its owner).
   std::vector<Listener> snapshot = listeners;
   for (const Listener& l : snapshot) {
@@ -36,10 +37,29 @@ void Event::invoke(Runtime& runtime, std::string_view where) const {
       }
     }
     if (!component) {
+      // No operation of that name: a sequence of that name is started instead.
+      for (const auto& c : target->components()) {
+        bool typeOk = !l.component || c->type().isA(*l.component);
+        if (typeOk && c->type().findSequence(l.call)) {
+          std::optional<std::string_view> arg;
+          if (l.arg) arg = *l.arg;
+          runtime.startSequence(*c, l.call, nullptr, arg);
+          component = c.get();
+          break;
+        }
+      }
+      if (component) continue;
+    }
+    if (!component) {
       std::string what = l.component ? l.component->name + "." + l.call : l.call;
       runtime.log().error(
           "listener '" + what + "': no component of '" + target->path() + "' has this operation",
           where);
+      continue;
+    }
+    const OperationInfo* op = component->type().findOperation(l.call);
+    if (op->takesObject) {
+      runtime.callOperation(*component, l.call, argument);
       continue;
     }
     std::optional<std::string_view> arg;

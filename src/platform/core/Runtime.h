@@ -108,8 +108,12 @@ class Runtime {
   /// Calls an operation described by the component's type; errors are logged.
   CallStatus callOperation(Component& component, std::string_view op,
                            std::optional<std::string_view> arg);
-  /// Starts a sequence described by the component's type.
-  SequenceHandle startSequence(Component& component, std::string_view name, bool* found = nullptr);
+  /// Starts a sequence described by the component's type; `arg` for one that takes a text.
+  /// A sequence started with the wrong arguments (or one only the code starts) is an error.
+  SequenceHandle startSequence(Component& component, std::string_view name, bool* found = nullptr,
+                               std::optional<std::string_view> arg = std::nullopt);
+  /// Calls an operation that takes a scene object (an object event's listener).
+  CallStatus callOperation(Component& component, std::string_view op, SceneObject* argument);
 
   // Services shared by every scene (advertising, audio listener, preferences...).
   template <class S>

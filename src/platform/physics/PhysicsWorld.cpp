@@ -93,6 +93,57 @@ void PhysicsWorld::Impl::applyFreeze(BodySlot& b) {
   b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
 }
 
+namespace {
+
+/// The closest solid collider that a continuous body's sweep meets, other than its own.
+struct ContinuousProbe : btCollisionWorld::ClosestConvexResultCallback {
+  const btCollisionObject* self;
+  ContinuousProbe(const btCollisionObject* me, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self(me) {
+    m_collisionFilterGroup = kGroupDynamic;
+    m_collisionFilterMask = kGroupSolid;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::beginSweeps() {
+  for (BodySlot& b : bodies)
+    if (b.live && b.continuous) b.sweepStart = b.body->getWorldTransform().getOrigin();
+}
+
+void PhysicsWorld::Impl::endSweeps() {
+  for (BodySlot& b : bodies) {
+    if (!b.live || !b.continuous || !isDynamic(b)) continue;
+    const bool onlyPlaceholder =
+        b.shape->getNumChildShapes() == 1 && b.shape->getChildShape(0) == b.placeholder.get();
+    if (onlyPlaceholder) continue;
+    // The swept sphere fits inside the body's shape; shorter moves than half its radius
+    // cannot skip over anything the shape would not touch anyway.
+    btVector3 lo, hi;
+    b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const float radius = std::max(0.001f, 0.8f * std::min({half.x(), half.y(), half.z()}));
+    btTransform pose = b.body->getWorldTransform();
+    const btVector3 from = b.sweepStart, to = pose.getOrigin();
+    if ((to - from).length2() < 0.25f * radius * radius) continue;
+    btSphereShape sphere(radius);
+    ContinuousProbe probe(b.body.get(), from, to);
+    world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                           btTransform(btQuaternion::getIdentity(), to), probe);
+    if (!probe.hasHit()) continue;
+    // Stop at the first hit, keeping the velocity: the next step's contact stops the body
+    // and reports the collision.
+    pose.setOrigin(from.lerp(to, probe.m_closestHitFraction));
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    world->updateSingleAabb(b.body.get());
+  }
+}
+
 void PhysicsWorld::Impl::readdBody(BodySlot& b) {
   btRigidBody& rb = *b.body;
   if (rb.getBroadphaseHandle()) world->removeRigidBody(&rb);
@@ -263,7 +314,9 @@ Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world->getGravity()); 
 
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0.0f)) return;
+  impl_->beginSweeps();
   impl_->world->stepSimulation(dt, 1, dt);
+  impl_->endSweeps();
   impl_->syncAllAttachedTriggers();
   impl_->updateTriggers();
   impl_->updateCollisions();
@@ -286,6 +339,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   b.kinematic = def.kinematic;
   b.useGravity = def.useGravity;
   b.freeze = def.freeze & Freeze::All;
+  b.continuous = def.continuous;
   b.colliders.clear();
   b.shape = std::make_unique<btCompoundShape>(false);
   b.placeholder = std::make_unique<btSphereShape>(kPlaceholderRadius);
@@ -434,6 +488,17 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
 bool PhysicsWorld::isKinematic(BodyId id) const {
   const BodySlot* b = impl_->body(id);
   return b && b->kinematic;
+}
+
+void PhysicsWorld::setContinuous(BodyId id, bool continuous) {
+  BodySlot* b = impl_->body(id);
+  if (!b || b->continuous == continuous) return;
+  b->continuous = continuous;
+}
+
+bool PhysicsWorld::isContinuous(BodyId id) const {
+  const BodySlot* b = impl_->body(id);
+  return b && b->continuous;
 }
 
 void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {

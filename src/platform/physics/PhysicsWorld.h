@@ -72,6 +72,9 @@ class PhysicsWorld {
   bool isKinematic(BodyId id) const;
   void setUseGravity(BodyId id, bool useGravity);
   bool usesGravity(BodyId id) const;
+  /// Swept collision for a fast body (see BodyDef::continuous).
+  void setContinuous(BodyId id, bool continuous);
+  bool isContinuous(BodyId id) const;
   /// Freeze bits (see Freeze); freezing zeroes the velocity along the frozen axes.
   void setFreeze(BodyId id, uint32_t freeze);
   uint32_t freeze(BodyId id) const;

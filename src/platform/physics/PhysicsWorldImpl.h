@@ -41,6 +41,8 @@ struct BodySlot {
   bool kinematic = false;
   bool useGravity = true;
   uint32_t freeze = Freeze::None;
+  bool continuous = false;
+  btVector3 sweepStart{0, 0, 0};    ///< a continuous body's position before the current step
   std::vector<uint32_t> colliders;  ///< attached collider slots, in attach order
   // Velocities and centre of mass before the current step's solver ran.
   btVector3 preLinear{0, 0, 0};
@@ -120,6 +122,10 @@ struct PhysicsWorld::Impl {
   void readdBody(BodySlot& b);
   void applyMassProps(BodySlot& b);
   void applyFreeze(BodySlot& b);
+  /// Swept collision of continuous bodies (BodyDef::continuous): the start of each one's
+  /// move, then, after the simulation, a sweep along it that stops the body at the first hit.
+  void beginSweeps();
+  void endSweeps();
   void syncAttachedTriggers(const BodySlot& b);
   void syncAllAttachedTriggers();
 
