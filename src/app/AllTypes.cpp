@@ -11,6 +11,7 @@
 #include "platform/services/ServicesTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "player/PlayerTypes.h"
+#include "weapons/WeaponsTypes.h"
 
 namespace sf {
 
@@ -26,6 +27,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registerFlowTypes(registry);
   registerPlayerTypes(registry);
   registerEnemiesTypes(registry);
+  registerWeaponsTypes(registry);
 }
 
 }  // namespace sf

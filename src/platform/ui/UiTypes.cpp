@@ -6,6 +6,7 @@
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchButton.h"
 
 namespace sf {
 
@@ -15,6 +16,7 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Text>();
   registry.add<Slider>();
   registry.add<ShowHide>();
+  registry.add<TouchButton>();
 }
 
 }  // namespace sf
