@@ -12,7 +12,7 @@ void AmmunitionStore::describe(TypeBuilder<AmmunitionStore>& t) {
   t.state("ammos", &AmmunitionStore::ammos);
 }
 
-void AmmunitionStore::onStart() {
+void AmmunitionStore::onWake() {
   if (!ammoListData.assigned()) return;
   ammos = ammoListData->ammos;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's ammunition store, on the shooter's object: rounds by ammunition id, copied from
-// its ammunition list when it starts. The weapon manager takes rounds from it to refill a
+// its ammunition list when it wakes (before any start, so the weapon manager's first display
+// already counts them). The weapon manager takes rounds from it to refill a
 // gun's clip.
 
 #include <vector>
@@ -19,7 +20,7 @@ class AmmunitionStore : public Behaviour {
   /// The store's entries (the copies).
   std::vector<AmmoEntry> ammos;
 
-  void onStart() override;
+  void onWake() override;
   /// The entry whose id is `ammoID`, or null.
   AmmoEntry* entry(int ammoID);
   /// Rounds held for `ammoID` (0 without an entry).

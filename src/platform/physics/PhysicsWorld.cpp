@@ -167,13 +167,13 @@ void PhysicsWorld::Impl::readdBody(BodySlot& b) {
   const bool onlyPlaceholder =
       b.shape->getNumChildShapes() == 1 && b.shape->getChildShape(0) == b.placeholder.get();
   int group = kGroupStatic;
-  int mask = kGroupDynamic;
+  int mask = kGroupDynamic | kGroupContinuous;
   if (onlyPlaceholder) {
     group = 0;  // pairs with nothing and is never cast-hit
     mask = 0;
   } else if (isDynamic(b)) {
-    group = kGroupDynamic;
-    mask = kGroupSolid;
+    group = b.continuous ? kGroupContinuous : kGroupDynamic;
+    mask = b.continuous ? kGroupSolid : kGroupSolid | kGroupContinuous;
   }
   world->addRigidBody(&rb, group, mask);
 
@@ -260,7 +260,7 @@ void PhysicsWorld::Impl::insertCollider(uint32_t slot) {
     if (c.def.trigger) {
       world->addCollisionObject(c.object.get(), kGroupTrigger, 0);
     } else {
-      world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);
+      world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic | kGroupContinuous);
     }
   } else {
     BodySlot& b = bodies[c.bodySlot];
@@ -494,6 +494,7 @@ void PhysicsWorld::setContinuous(BodyId id, bool continuous) {
   BodySlot* b = impl_->body(id);
   if (!b || b->continuous == continuous) return;
   b->continuous = continuous;
+  impl_->readdBody(*b);
 }
 
 bool PhysicsWorld::isContinuous(BodyId id) const {

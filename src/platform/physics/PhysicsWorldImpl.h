@@ -24,10 +24,13 @@ enum ObjectKind : int { kKindNone = 0, kKindBody = 1, kKindStatic = 2, kKindTrig
 /// Broadphase groups. Static geometry, immovable and kinematic bodies share one group that
 /// only pairs with dynamic bodies; triggers pair with nothing in the simulation (their
 /// overlaps are tested on demand) and casts leave them out.
+/// Continuous (swept) dynamic bodies, the bullets, pair with static geometry and other
+/// dynamic bodies but not with one another, and casts leave them out.
 enum FilterGroup : int {
   kGroupDynamic = 1,
   kGroupStatic = 2,
   kGroupTrigger = 4,
+  kGroupContinuous = 8,
   kGroupSolid = kGroupDynamic | kGroupStatic,
 };
 
