@@ -21,12 +21,6 @@ namespace {
 
 constexpr float kDampTime = 0.2f;
 
-Camera& mainCamera(Scene& scene) {
-  Camera* cam = Camera::main(scene);
-  if (!cam) throw std::runtime_error("the scene has no main camera");
-  return *cam;
-}
-
 }  // namespace
 
 SF_DEFINE_COMPONENT(vShooterMeleeInput)
@@ -250,7 +244,10 @@ void vShooterMeleeInput::UpdateAimBehaviour() {
 void vShooterMeleeInput::CheckAimCondiction() {
   if (!hasWeapon()) return;
   const WeaponManager& manager = *shooterManager;
-  const Camera& cam = mainCamera(scene());
+  // Without a main camera (a cut-scene's camera is on) there is no view to aim along.
+  const Camera* main = Camera::main(scene());
+  if (!main) return;
+  const Camera& cam = *main;
   const bool blocked = Physics::sphereCast(scene(), rightUpperArm->position(),
                                            manager.checkAimRadius, cam.sceneObject().forward(),
                                            manager.minimumAimDistance, manager.blockAimLayer)
@@ -264,7 +261,9 @@ void vShooterMeleeInput::UpdateAimPosition() {
   vShooterWeapon* gun = weapon();
   if (!gun) return;
   const WeaponManager& manager = *shooterManager;
-  Camera& main = mainCamera(scene());
+  Camera* mainCam = Camera::main(scene());
+  if (!mainCam) return;
+  Camera& main = *mainCam;
   AimCanvas* canvas = aimCanvas();
   Camera* view = &main;
   if (isUsingScopeView && canvas && canvas->scopeCamera.get())
@@ -300,8 +299,9 @@ void vShooterMeleeInput::UpdateAimHud() {
   } else {
     canvas->SetAimToCenter(false);
   }
-  if (SceneObject* scopeTarget = gun->scopeTarget.get()) {
-    const SceneObject& main = mainCamera(scene()).sceneObject();
+  const Camera* mainCam = Camera::main(scene());
+  if (SceneObject* scopeTarget = gun->scopeTarget.get(); scopeTarget && mainCam) {
+    const SceneObject& main = mainCam->sceneObject();
     const Vec3 lookPoint =
         main.position() + main.forward() * (isUsingScopeView ? lastAimDistance : 100.0f);
     canvas->UpdateScopeCamera(scopeTarget->position(), lookPoint,

@@ -19,6 +19,8 @@
 // that runs (so a press in a frame without a physics step still fires a semi-automatic gun).
 //
 // "In an action" here means a roll or a custom action (a jump is not an action of its own).
+// While the scene has no main camera (a cut-scene's camera is on instead) the aim checks,
+// the aim point and the scope camera keep their last state.
 
 #include "platform/kit/MeleeCombatInput.h"
 
