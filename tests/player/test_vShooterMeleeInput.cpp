@@ -259,6 +259,38 @@ TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   EXPECT_EQ(r.bullets(), 1);
 }
 
+TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);  // unarmed
+  });
+  r.player->isStrafing = true;
+  r.input().setVirtualAxis("Mouse X", 1.0f);  // the camera orbits
+  r.frames(10);
+  EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, 0.0f,
+              1e-3f);  // standing still: keeps facing
+  r.input().setVirtualAxis("Vertical", 1.0f);
+  r.frames(2);
+  r.input().setVirtualAxis("Vertical", 0.0f);
+  EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, r.camera->mouseX, 3.5f);
+}
+
+TEST(vShooterMeleeInput, TheAimDirectionIsPitchAndYawRelativeToTheCharacter) {
+  ShooterRange r;
+  r.open();
+  struct Case {
+    Vec3 aim;  // relative to the right upper arm at (0.3, 1.4, 0)
+    Vec2 direction;
+  };
+  for (Case k : {Case{{0, 0, 10}, {0, 0}}, Case{{10, 0, 10}, {0, 45}}, Case{{-10, 0, 10}, {0, -45}},
+                 Case{{0, -10, 10}, {45, 0}}}) {
+    r.shooter->aimPosition = Vec3{0.3f, 1.4f, 0} + k.aim;
+    const Vec2 d = r.shooter->AimDirection();
+    EXPECT_NEAR(d.x, k.direction.x, 0.01f);
+    EXPECT_NEAR(d.y, k.direction.y, 0.01f);
+  }
+}
+
 TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn) {
   KitFixture f;
   installPointerInput(f.rt);
