@@ -54,7 +54,25 @@ void vShooterMeleeInput::describe(TypeBuilder<vShooterMeleeInput>& t) {
   t.state("lIKWeight", &vShooterMeleeInput::lIKWeight);
   t.state("upperArmRotation", &vShooterMeleeInput::upperArmRotation);
   t.state("handRotation", &vShooterMeleeInput::handRotation);
+  // The entry points and steps, callable by name (a scenario's `call`, say).
+  t.op("InputHandle", &vShooterMeleeInput::InputHandle);
+  t.op("AimInput", &vShooterMeleeInput::AimInput);
+  t.op("ShotInput", &vShooterMeleeInput::ShotInput);
+  t.op("ReloadInput", &vShooterMeleeInput::ReloadInput);
+  t.op("SwitchCameraSide", &vShooterMeleeInput::SwitchCameraSide);
+  t.op("SwitchScopeViewInput", &vShooterMeleeInput::SwitchScopeViewInput);
+  t.op("BlockingInput", &vShooterMeleeInput::BlockingInput);
   t.op("UpdateAimBehaviour", &vShooterMeleeInput::UpdateAimBehaviour);
+  t.op("SetHeadTrackOffSet", &vShooterMeleeInput::SetHeadTrackOffSet);
+  t.op("RotateRightArm", &vShooterMeleeInput::RotateRightArm);
+  t.op("RotateRightHand", &vShooterMeleeInput::RotateRightHand);
+  t.op("CheckAimCondiction", &vShooterMeleeInput::CheckAimCondiction);
+  t.op("UpdateLeftIK", &vShooterMeleeInput::UpdateLeftIK);
+  t.op("UpdateAimPosition", &vShooterMeleeInput::UpdateAimPosition);
+  t.op("UpdateAimHud", &vShooterMeleeInput::UpdateAimHud);
+  t.op("UpdateCameraStates", &vShooterMeleeInput::UpdateCameraStates);
+  t.op("UpdateMeleeAnimations", &vShooterMeleeInput::UpdateMeleeAnimations);
+  t.op("UpdateShooterAnimations", &vShooterMeleeInput::UpdateShooterAnimations);
 }
 
 // ---- look-ups -----------------------------------------------------------------------

@@ -71,6 +71,7 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
   t.field("yMinLimit", &FollowCamera::yMinLimit);
   t.field("yMaxLimit", &FollowCamera::yMaxLimit);
   t.field("recoilRecovery", &FollowCamera::recoilRecovery);
+  t.op("Init", &FollowCamera::Init);
   t.state("currentStateName", &FollowCamera::currentStateName);
   t.state("customLookAtPoint", &FollowCamera::customLookAtPoint);
   t.state("switchRight", &FollowCamera::switchRight);

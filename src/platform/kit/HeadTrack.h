@@ -3,7 +3,9 @@
 // turns the head and spine (toward the camera's view while `alwaysFollowCamera` is set) and
 // then raises its finished-update event, which the shooter input hears to run its aim pass.
 // It does both only while the character's current health is above 0 and its animator is
-// enabled, so a dead character neither aims nor fires.
+// enabled, so a dead character neither aims nor fires. After-update steps run in component
+// order, so the head track comes after the shooter input on the character's object (its
+// pass then sees this frame's input).
 
 #include "platform/core/TypeBuilder.h"
 
