@@ -7,6 +7,7 @@
 #include "../weapons/ShooterFixture.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/TouchButton.h"
 #include "player/OnScreenJoystick.h"
 
 using namespace sf;
@@ -344,6 +345,40 @@ TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn)
   drag({50, 50});
   EXPECT_EQ(in.axis("Horizontal"), 0.0f);
   EXPECT_NEAR(in.axis("Vertical"), 0.5f, 1e-4f);
+}
+
+TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
+  KitFixture f;
+  installPointerInput(f.rt);
+  f.addScene("s", [](Scene& s) {
+    placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
+  });
+  f.start("s");
+  f.frames(1);
+  InputState& in = f.input();
+  in.setDevice(InputDevice::Touch);
+  const InputBinding shot{"Mouse0", "RT", "RT", true};
+  SceneObject& fire = f.at("Fire");
+  // Virtual buttons change at the next frame's start, as the physical controls do.
+  f.rt.service<PointerInput>().press(fire);
+  f.frames(2);
+  EXPECT_TRUE(shot.pressed(in));
+  f.frames(1);
+  EXPECT_TRUE(shot.held(in));
+  EXPECT_FALSE(shot.pressed(in));
+  f.rt.service<PointerInput>().drop(fire);
+  f.frames(2);
+  EXPECT_FALSE(shot.held(in));
+  // Hidden with the controls, the button lets its name go; shown again it works.
+  fire.setActive(false);
+  f.frames(1);
+  EXPECT_TRUE(in.virtualInput().registerButton("RT"));  // free for another control
+  in.virtualInput().unregisterButton("RT");
+  fire.setActive(true);
+  f.frames(1);
+  f.rt.service<PointerInput>().press(fire);
+  f.frames(2);
+  EXPECT_TRUE(shot.held(in));
 }
 
 }  // namespace
