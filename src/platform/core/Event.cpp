@@ -20,7 +20,9 @@ void Event::invoke(Runtime& runtime, std::string_view where, SceneObject* argume
   // By index, re-checking the size: a listener may change the event it belongs to (or
   // destroy its owner). Nothing is copied, so a steady frame that raises events allocates
   // nothing; a listener's entry is not read again after its call.
-  for (size_t i = 0; i < listeners.size(); ++i) {
+  // Listeners added meanwhile wait for the next invoke, as with a copy taken at the start.
+  const size_t count = listeners.size();
+  for (size_t i = 0; i < count && i < listeners.size(); ++i) {
     const Listener& l = listeners[i];
     SceneObject* target = l.target.get();
     if (!target) {
