@@ -93,7 +93,7 @@ void Animator::fireEvent(const ClipEvent& event) {
         handled = true;
         std::optional<std::string_view> arg;
         if (event.arg) arg = *event.arg;
-        runtime().startSequence(c, event.call, nullptr, arg);
+        runtime().startSequence(c, event.call, arg);
       }
       continue;
     }
