@@ -7,6 +7,7 @@
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchButton.h"
 
 namespace sf {
 
@@ -16,6 +17,7 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Text>();
   registry.add<Slider>();
   registry.add<ShowHide>();
+  registry.add<TouchButton>();
   registry.add<PanelCover>();
 }
 
