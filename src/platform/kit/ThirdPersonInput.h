@@ -55,6 +55,8 @@ class ThirdPersonInput : public Behaviour {
 
  protected:
   InputState& inputState() const;
+  /// The character stands: no movement, no sprint (while the input is locked).
+  void standStill();
 };
 
 }  // namespace sf

@@ -6,6 +6,7 @@
 #include "KitFixture.h"
 #include "platform/kit/CharacterAnimatorLayer.h"
 #include "platform/kit/InputLock.h"
+#include "platform/kit/MeleeCombatInput.h"
 #include "platform/kit/ThirdPersonInput.h"
 
 namespace sf::test {
@@ -17,13 +18,16 @@ struct LockTest : KitFixture {
   SceneObject* panel = nullptr;
   ThirdPersonInput* in = nullptr;
 
-  void begin(bool cameraShown, bool panelShown) {
+  void begin(bool cameraShown, bool panelShown, bool melee = false) {
     addScene("s", [&](Scene& s) {
       ground(s);
       player = &placed(s, "Player", {0, 0, 0});
       characterBody(*player);
       player->addComponent<CharacterAnimatorLayer>();
-      in = &player->addComponent<ThirdPersonInput>();
+      if (melee)
+        in = &player->addComponent<MeleeCombatInput>();
+      else
+        in = &player->addComponent<ThirdPersonInput>();
       camera = &placed(s, "CutsceneCamera", {0, 2, -4});
       camera->addComponent<InputLock>().input = in;
       camera->setActive(cameraShown);
@@ -67,6 +71,21 @@ TEST(InputLock, HoldsThePlayerWhileAnyLockIsShown) {
   t.camera->setActive(false);
   EXPECT_EQ(t.in->heldLocks, 0);
   EXPECT_FALSE(t.in->lockInput);
+}
+
+TEST(InputLock, StopsAWalkingPlayerWhateverHisInput) {
+  for (bool melee : {false, true}) {
+    SCOPED_TRACE(melee ? "melee combat input" : "third-person input");
+    LockTest t;
+    t.begin(false, false, melee);
+    EXPECT_GT(t.walked(), 1.0f);
+    // A cut-scene starts while he walks, the stick still pushed: he stops at once.
+    t.camera->setActive(true);
+    EXPECT_NEAR(t.walked(), 0.0f, 0.05f);
+    EXPECT_NEAR(t.walked(), 0.0f, 1e-4f);
+    t.camera->setActive(false);
+    EXPECT_GT(t.walked(), 1.0f);
+  }
 }
 
 TEST(InputLock, SceneWithoutShownLocksLeavesTheInputFree) {
