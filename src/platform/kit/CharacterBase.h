@@ -51,6 +51,8 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   bool healthUsedUp() const { return currentHealth <= 0.0f; }
   /// The animator on this character's object (null when it has none).
   Animator* characterAnimator() const;
+  /// Whether a layer of the character's animator has the state `state`.
+  bool hasAnimatorState(std::string_view state) const;
 
   void onStart() override;
 
@@ -62,6 +64,8 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   void recoverHealth(double dt);
   /// The kit's start-up, for derived classes that replace the start step.
   void initCharacter();
+  /// Tells the damage listeners and raises the receive-damage event with `damage`.
+  void notifyDamage(const DamageRecord& damage);
 
  private:
   std::vector<DeathListener> deathListeners_;

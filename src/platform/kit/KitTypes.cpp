@@ -1,9 +1,14 @@
 #include "platform/kit/KitTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/kit/AIMotor.h"
 #include "platform/kit/CharacterAnimatorLayer.h"
 #include "platform/kit/CharacterBase.h"
 #include "platform/kit/GameControllerBase.h"
+#include "platform/kit/HealthBar.h"
+#include "platform/kit/MeleeHitObject.h"
+#include "platform/kit/MeleeManager.h"
+#include "platform/kit/Ragdoll.h"
 #include "platform/kit/ThirdPersonInput.h"
 #include "platform/kit/ThirdPersonMotor.h"
 
@@ -15,6 +20,11 @@ void registerKitTypes(TypeRegistry& registry) {
   registry.add<CharacterAnimatorLayer>();
   registry.add<ThirdPersonInput>();
   registry.add<GameControllerBase>();
+  registry.add<AIMotor>();
+  registry.add<MeleeManager>();
+  registry.add<MeleeHitObject>();
+  registry.add<HealthBar>();
+  registry.add<Ragdoll>();
 }
 
 }  // namespace sf

@@ -140,6 +140,8 @@ struct PhysicsWorld::Impl {
   int32_t colliderOf(const btCollisionObject* object, int childIndex) const;
   int32_t colliderOfShape(const btCollisionObject* object, const btCollisionShape* shape) const;
   bool hasBody(uint32_t colliderSlot) const { return colliders[colliderSlot].bodySlot >= 0; }
+  /// Linear velocity of the collider's body before this step's solver (zero when static).
+  Vec3 preSolveVelocity(uint32_t colliderSlot) const;
   btVector3 pointVelocity(const btCollisionObject* object, const btVector3& point) const;
   TriggerEvent triggerEvent(ContactPhase phase, const SlotPair& pair) const;
   /// An event for the pair with its ids and user values; points and velocity left empty.
