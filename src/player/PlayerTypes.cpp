@@ -1,10 +1,18 @@
 #include "player/PlayerTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "player/vBreakableObject.h"
+#include "player/vCharacterStandalone.h"
+#include "player/vCollisionMessage.h"
 #include "player/vThirdPersonController.h"
 
 namespace sf {
 
-void registerPlayerTypes(TypeRegistry& registry) { registry.add<vThirdPersonController>(); }
+void registerPlayerTypes(TypeRegistry& registry) {
+  registry.add<vThirdPersonController>();
+  registry.add<vCollisionMessage>();
+  registry.add<vBreakableObject>();
+  registry.add<vCharacterStandalone>();
+}
 
 }  // namespace sf
