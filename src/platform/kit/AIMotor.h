@@ -104,6 +104,8 @@ class AIMotor : public CharacterBase, public MeleeFighter {
   void onStart() override;
   void onTriggerEnter(Collider& other) override;
 
+  /// The target search, now (the search routine runs it every `findTargetInterval`).
+  void findTarget();
   /// Whether `target` is within the view cone and in plain sight now.
   bool canSee(const SceneObject& target) const;
   /// The signed angle, degrees in (-180, 180], from the heading to `point` about the
@@ -137,7 +139,6 @@ class AIMotor : public CharacterBase, public MeleeFighter {
  private:
   void updateState(float dt);
   void updateRoll(float dt);
-  void findTarget();
   void attack();
   void die();
   std::vector<Collider*> candidates_;

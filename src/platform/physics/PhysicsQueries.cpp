@@ -104,7 +104,7 @@ namespace {
 
 /// Collects the colliders whose bounds touch a sphere, from the broadphase's candidates (a
 /// body's candidate is its whole compound, tested child by child).
-struct OverlapCollector : btBroadphaseAabbCallback {
+struct OverlapCollector {
   const PhysicsWorld::Impl& w;
   btVector3 center;
   float radiusSquared;
@@ -135,7 +135,7 @@ struct OverlapCollector : btBroadphaseAabbCallback {
     if (touches(min, max)) out.push_back(w.colliderId(static_cast<uint32_t>(slot)));
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
+  bool process(const btBroadphaseProxy* proxy) {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     switch (object->getUserIndex()) {
       case kKindBody: {
@@ -168,7 +168,17 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t laye
   const btVector3 c = toBt(center);
   const btVector3 extent(radius, radius, radius);
   OverlapCollector collector(*impl_, c, radius, layerMask, includeTriggers, out);
-  impl_->broadphase->aabbTest(c - extent, c + extent, collector);
+  // The broadphase's two trees (moving and still proxies), walked with a kept stack.
+  struct Leaves : btDbvt::ICollide {
+    OverlapCollector& collector;
+    explicit Leaves(OverlapCollector& c) : collector(c) {}
+    void Process(const btDbvtNode* leaf) override {
+      collector.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+  } leaves(collector);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(c - extent, c + extent);
+  for (const btDbvt& tree : impl_->broadphase->m_sets)
+    tree.collideTVNoStackAlloc(tree.m_root, bounds, impl_->overlapStack, leaves);
 }
 
 std::optional<CastHit> PhysicsWorld::linecast(const Vec3& from, const Vec3& to,

@@ -28,7 +28,11 @@ bool goingAway(const SceneObject& object) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {}
+PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
+  // The drained lists trade places with the world's: both start with room for a busy level.
+  triggerEvents_.reserve(256);
+  collisionEvents_.reserve(256);
+}
 PhysicsSystem::~PhysicsSystem() = default;
 
 uint64_t PhysicsSystem::userValueOf(const Collider& collider) {

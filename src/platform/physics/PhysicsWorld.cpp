@@ -35,6 +35,11 @@ PhysicsWorld::Impl::Impl()
                                                       solver.get(), config.get())) {
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world->setInternalTickCallback(preTick, this, true);
+  // Room for a busy level's events from the start, so play does not grow them step by step.
+  triggerEvents.reserve(kEventsReserved);
+  collisionEvents.reserve(kEventsReserved);
+  triggerPairs.reserve(kEventsReserved);
+  triggerScratch.reserve(kEventsReserved);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -210,6 +215,7 @@ void PhysicsWorld::Impl::insertCollider(uint32_t slot) {
       world->addCollisionObject(c.object.get(), kGroupTrigger, 0);
     } else {
       world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);
+      if (c.bodySlot < 0) ++staticInsertsSinceRebuild;
     }
   } else {
     BodySlot& b = bodies[c.bodySlot];
@@ -263,6 +269,12 @@ Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world->getGravity()); 
 
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0.0f)) return;
+  // A scene's static geometry arrives by the hundred at load: rebuild the broadphase's
+  // trees once from the top, so casts and overlaps cost the depth of a balanced tree.
+  if (impl_->staticInsertsSinceRebuild >= Impl::kRebuildAfterStaticInserts) {
+    impl_->broadphase->optimize();
+    impl_->staticInsertsSinceRebuild = 0;
+  }
   impl_->world->stepSimulation(dt, 1, dt);
   impl_->syncAllAttachedTriggers();
   impl_->updateTriggers();

@@ -94,6 +94,12 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeBodies;  ///< reused last-in first-out, so reuse is deterministic
   std::vector<ColliderSlot> colliders;
   std::vector<uint32_t> freeColliders;
+  static constexpr size_t kEventsReserved = 256;
+  /// Static colliders added since the broadphase's trees were last rebuilt (see step).
+  static constexpr int kRebuildAfterStaticInserts = 64;
+  int staticInsertsSinceRebuild = 0;
+  /// The traversal stack of overlap queries, kept so a query allocates nothing.
+  mutable btAlignedObjectArray<const btDbvtNode*> overlapStack;
   size_t liveBodies = 0;
   size_t liveColliders = 0;
 
