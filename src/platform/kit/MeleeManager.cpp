@@ -15,6 +15,8 @@ void MeleeManager::describe(TypeBuilder<MeleeManager>& t) {
   t.field("hitDuration", &MeleeManager::hitDuration);
   t.state("attackId", &MeleeManager::attackId);
   t.state("attacking", &MeleeManager::attacking);
+  t.op("BeginAttack", &MeleeManager::BeginAttack);
+  t.op("BreakAttack", &MeleeManager::BreakAttack);
 }
 
 void MeleeManager::onStart() {

@@ -42,6 +42,9 @@ class MeleeManager : public Behaviour {
   void breakAttack();
   /// Switches the hit objects of `bodyPart` (all when empty) on or off at once.
   void setActiveDamage(std::string_view bodyPart, bool active);
+  /// By name (animation events, buttons): an attack with every hit object, and its end.
+  void BeginAttack() { beginAttack(); }
+  void BreakAttack() { breakAttack(); }
   /// The fighter of this object (the attacker that hits name), or null.
   MeleeFighter* fighter() const;
 
