@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/kit/HealthBar.h"
 #include "platform/kit/MeleeManager.h"
 #include "platform/kit/Ragdoll.h"
@@ -72,9 +73,18 @@ void AIMotor::initAI() {
 }
 
 void AIMotor::startAIRoutines() {
-  startSequence(&AIMotor::AIStateRoutine);
-  startSequence(&AIMotor::FindTargetRoutine);
-  startSequence(&AIMotor::DestinationRoutine);
+  routinesStarted_ = true;
+  if (isDead) return;
+  Sequence (AIMotor::*const routines[3])() = {&AIMotor::AIStateRoutine, &AIMotor::FindTargetRoutine,
+                                              &AIMotor::DestinationRoutine};
+  for (int i = 0; i < 3; ++i) {
+    if (routines_[i] && scene().sequences().running(routines_[i])) continue;
+    routines_[i] = startSequence(routines[i]);
+  }
+}
+
+void AIMotor::onEnable() {
+  if (routinesStarted_) startAIRoutines();
 }
 
 void AIMotor::onTriggerEnter(Collider& /*other*/) {

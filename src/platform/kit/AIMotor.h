@@ -36,7 +36,8 @@
 //
 // The AI runs as three timed sequences started at start (`startAIRoutines`): the state
 // routine (every frame), the target search and the destination routine, so a game class
-// that replaces the per-frame step leaves them running. A steady frame allocates nothing.
+// that replaces the per-frame step leaves them running; they start again when a hidden
+// enemy is shown. A steady frame allocates nothing.
 
 #include <vector>
 
@@ -102,6 +103,9 @@ class AIMotor : public CharacterBase, public MeleeFighter {
 
   // Engine-driven steps: the kit's own, for enemies without a game class on top.
   void onStart() override;
+  /// Starts the routines again when the object is shown after having been hidden (hiding
+  /// ends sequences), once the AI has started.
+  void onEnable() override;
   void onTriggerEnter(Collider& other) override;
 
   /// The target search, now (the search routine runs it every `findTargetInterval`).
@@ -120,7 +124,7 @@ class AIMotor : public CharacterBase, public MeleeFighter {
  protected:
   /// The kit's initialisation: health, the agent, melee manager and health bar, the death.
   void initAI();
-  /// Starts the state, target-search and destination routines.
+  /// Starts the state, target-search and destination routines (those not running).
   void startAIRoutines();
   /// A hit is ignored: rolling, health used up, or the animator disabled.
   bool ignoresHit() const;
@@ -142,6 +146,8 @@ class AIMotor : public CharacterBase, public MeleeFighter {
   void attack();
   void die();
   std::vector<Collider*> candidates_;
+  SequenceHandle routines_[3]{};
+  bool routinesStarted_ = false;
   float rollTimer_ = 0.0f;
   float rollSide_ = 1.0f;
 };

@@ -71,6 +71,23 @@ TEST(AIPerception, KeepsItsTargetWhileWithinReachAndDropsItBeyond) {
   EXPECT_EQ(e.state, AIState::Idle);
 }
 
+TEST(AIPerception, AnEnemyHiddenAndShownAgainTakesUpItsRoutines) {
+  AILevel t;
+  t.addScene("s", [&](Scene& s) {
+    ground(s);
+    AILevel::player(s, {0, 0, 5});
+    t.enemy(s, "Enemy", {0, 0, 0});
+  });
+  t.start("s");
+  t.frames(2);
+  t.at("Enemy").setActive(false);  // ends its sequences
+  t.frames(2);
+  t.at("Enemy").setActive(true);
+  t.run(1.0);
+  EXPECT_GT(t.at("Enemy").position().z, 1.0f);
+  EXPECT_EQ(t.ai("Enemy").state, AIState::Chase);
+}
+
 // ---- chase and melee ----------------------------------------------------------------
 
 TEST(AIMelee, ChasesThePlayerThenHitsHimOncePerAttackThroughTheHitWindow) {
