@@ -300,12 +300,19 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   }
   // Room above the highest surface, so that its spans have clearance.
   cfg.bmax[1] += s.agentHeight;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0) return "the geometry has no horizontal extent";
-  if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells) {
-    return "the geometry spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+  // The grid's size in floating point first: Recast converts it to int, which is undefined
+  // for extents of billions of cells.
+  const double cellsX = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+  const double cellsZ = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+  if (!(cellsX * cellsZ <= kMaxGridCells) || !std::isfinite(cellsX * cellsZ)) {
+    auto count = [](double cells) {
+      return cells < 1e15 ? std::to_string(static_cast<long long>(cells)) : std::to_string(cells);
+    };
+    return "the geometry spans " + count(cellsX) + " x " + count(cellsZ) +
            " cells: too large for cellSize " + std::to_string(s.cellSize);
   }
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (cfg.width <= 0 || cfg.height <= 0) return "the geometry has no horizontal extent";
 
   BuildLog log;
   auto fail = [&](const char* step) {
