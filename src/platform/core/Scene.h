@@ -29,6 +29,8 @@ struct NavigationRequest {
   float maxClimb = 0.4f;
   float maxSlope = 45.0f;
   float cellSize = 0.1f;
+  /// The file a baked mesh of the scene is kept in (beside its scene file); empty: none.
+  std::string bakedFile;
 };
 
 class Scene {

@@ -136,7 +136,9 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
       error = oneLine(diags);
       return nullptr;
     }
-    return desc->instantiate(runtime, error);
+    std::unique_ptr<Scene> scene = desc->instantiate(runtime, error);
+    if (scene && scene->navigation) scene->navigation->bakedFile = bakedMeshPath(name).string();
+    return scene;
   }
 
   /// The description of the scene file at `path`, read again only when it or one of its
