@@ -279,13 +279,17 @@ Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world->getGravity()); 
 
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0.0f)) return;
-  // A scene's static geometry arrives by the hundred at load: rebuild the broadphase's
-  // trees once from the top, so casts and overlaps cost the depth of a balanced tree.
-  if (impl_->staticInsertsSinceRebuild >= Impl::kRebuildAfterStaticInserts) {
-    impl_->broadphase->optimize();
-    impl_->staticInsertsSinceRebuild = 0;
-  }
   impl_->world->stepSimulation(dt, 1, dt);
+  // A scene's static geometry arrives by the hundred at load. The broadphase moves what
+  // stays still into its tree of still proxies one at a time over its next steps; once they
+  // are there, rebuild its trees from the top, so casts and overlaps cost the depth of a
+  // balanced tree.
+  Impl& w = *impl_;
+  if (w.staticInsertsSinceRebuild >= Impl::kRebuildAfterStaticInserts) {
+    w.staticInsertsSinceRebuild = 0;
+    w.stepsBeforeRebuild = Impl::kStepsToSettle;
+  }
+  if (w.stepsBeforeRebuild > 0 && --w.stepsBeforeRebuild == 0) w.broadphase->optimize();
   impl_->syncAllAttachedTriggers();
   impl_->updateTriggers();
   impl_->updateCollisions();

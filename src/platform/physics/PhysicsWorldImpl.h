@@ -115,6 +115,9 @@ struct PhysicsWorld::Impl {
   /// Static colliders added since the broadphase's trees were last rebuilt (see step).
   static constexpr int kRebuildAfterStaticInserts = 64;
   int staticInsertsSinceRebuild = 0;
+  /// Steps until the rebuild (0: none due); the broadphase has staged its still proxies by then.
+  static constexpr int kStepsToSettle = 4;
+  int stepsBeforeRebuild = 0;
   /// The traversal stack of overlap queries, kept so a query allocates nothing.
   mutable btAlignedObjectArray<const btDbvtNode*> overlapStack;
   size_t liveBodies = 0;
