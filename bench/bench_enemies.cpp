@@ -10,7 +10,6 @@
 #include <cmath>
 #include <string>
 
-#include "AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/core/Runtime.h"
@@ -25,6 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -195,12 +195,12 @@ void BM_BrawlFrame(benchmark::State& state) {
     for (AIMotor* e : enemies) n += e->getComponent<MeleeManager>()->attackId;
     return n;
   }();
-  const std::uint64_t before = bench::allocationCount();
+  const std::uint64_t before = test::allocationCount();
   for (int f = 0; f < 600; ++f) {
     brawl.rt.runFrame();
     for (AIMotor* e : enemies) meleeFrames += e->state == AIState::Attack ? 1 : 0;
   }
-  const std::uint64_t allocations = bench::allocationCount() - before;
+  const std::uint64_t allocations = test::allocationCount() - before;
   int attacks = -attacksBefore;
   for (AIMotor* e : enemies) attacks += e->getComponent<MeleeManager>()->attackId;
   for (auto _ : state) brawl.rt.runFrame();

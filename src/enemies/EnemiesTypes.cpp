@@ -3,6 +3,7 @@
 #include "enemies/Mafia.h"
 #include "enemies/MafiaScript.h"
 #include "enemies/Mainmafia.h"
+#include "enemies/PlayerChaser.h"
 #include "enemies/PoliceCaught.h"
 #include "enemies/PoliceGuard.h"
 #include "enemies/RobbersScript.h"
@@ -13,6 +14,7 @@
 namespace sf {
 
 void registerEnemiesTypes(TypeRegistry& registry) {
+  registry.add<PlayerChaser>();  // abstract: the base of the two chasers, placed as neither
   registry.add<PoliceCaught>();
   registry.add<RobbersScript>();
   registry.add<PoliceGuard>();

@@ -3,10 +3,10 @@
 #include "flow/level_catalogue.h"
 #include "missions/LookAt.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/RequireComponent.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/kit/HealthBar.h"
-#include "platform/kit/RequireComponent.h"
 
 namespace sf {
 

@@ -2,10 +2,10 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/RequireComponent.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/kit/CharacterBase.h"
-#include "platform/kit/RequireComponent.h"
 #include "platform/services/MeshRenderer.h"
 #include "player/vThirdPersonController.h"
 
