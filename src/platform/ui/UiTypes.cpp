@@ -3,9 +3,11 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
 
 namespace sf {
 
@@ -15,6 +17,8 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Text>();
   registry.add<Slider>();
   registry.add<ShowHide>();
+  registry.add<UiLayout>();
+  registry.add<Image>();
 }
 
 }  // namespace sf
