@@ -82,7 +82,10 @@ ScenarioRunner::~ScenarioRunner() {
   rt.service<AudioService>().setPlayObserver({});
 }
 
-void ScenarioRunner::frame() { session_.runtime().runFrame(); }
+void ScenarioRunner::frame() {
+  session_.runtime().runFrame();
+  if (frameHook_ && !frameHook_()) result_.stopped = true;
+}
 
 RunResult ScenarioRunner::run() {
   Runtime& rt = session_.runtime();
@@ -148,15 +151,16 @@ void ScenarioRunner::perform(const Step& step, size_t index) {
                  [&](const WaitStep& s) {
                    double target = std::max(0.0, rt.unscaledTime()) + s.seconds;
                    if (rt.frameCount() < 0) frame();  // frame 0 is the instant the scene starts
-                   while (rt.unscaledTime() < target - 1e-9) frame();
+                   while (rt.unscaledTime() < target - 1e-9 && !result_.stopped) frame();
                  },
                  [&](const FramesStep& s) {
-                   for (int i = 0; i < s.count; ++i) frame();
+                   for (int i = 0; i < s.count && !result_.stopped; ++i) frame();
                  },
                  [&](const UntilStep& s) {
                    std::string found;
                    double deadline = std::max(0.0, rt.unscaledTime()) + s.within;
                    while (!holds(s.expectation, found)) {
+                     if (result_.stopped) return;
                      if (rt.unscaledTime() >= deadline - 1e-9 && rt.frameCount() >= 0) {
                        record(false,
                               describe(s.expectation) + " within " + formatNumber(s.within) + " s",

@@ -3,6 +3,7 @@
 // expectations and writes the trace. Steps that act happen between frames; input steps
 // take effect from the next frame.
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,9 @@ class ScenarioRunner {
   /// "N passed, M failed" line.
   RunResult run();
 
+  /// Called after every frame (a window shows it there); returning false stops the run.
+  void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+
   /// Whether an expectation holds now; `found` says what was found when it does not.
   bool holds(const Expectation& e, std::string& found);
 
@@ -49,6 +53,7 @@ class ScenarioRunner {
   RunResult result_;
   std::unique_ptr<Observer> observer_;
   int logObserver_ = 0;
+  std::function<bool()> frameHook_;
 };
 
 }  // namespace sf

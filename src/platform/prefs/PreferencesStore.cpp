@@ -1,5 +1,7 @@
 #include "platform/prefs/PreferencesStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -467,6 +469,14 @@ void PreferencesStore::clear() {
   if (values_.empty()) return;
   commit(eraseAll_.get());
   values_.clear();
+}
+
+std::vector<std::string> PreferencesStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace sf

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "platform/core/StringHash.h"
 
@@ -85,6 +86,8 @@ class PreferencesStore {
   /// Removes every key in one transaction.
   void clear();
 
+  /// Every key, in key order (for a record of the store's contents).
+  [[nodiscard]] std::vector<std::string> keys() const;
   /// Number of keys held.
   [[nodiscard]] std::size_t size() const { return values_.size(); }
   /// The file in use; empty when the store lives in memory.

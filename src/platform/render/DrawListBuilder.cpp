@@ -43,7 +43,7 @@ const Vec4 kSolidOutline{0.20f, 1.0f, 0.35f, 1.0f};
 const Vec4 kTriggerOutline{1.0f, 0.85f, 0.10f, 1.0f};
 const Vec4 kPathColor{0.10f, 0.90f, 1.0f, 1.0f};
 const Vec4 kTrailColor{1.0f, 0.30f, 0.80f, 1.0f};
-const Vec4 kNavColor{0.25f, 0.55f, 1.0f, 1.0f};
+const Vec4 kNavColor{0.25f, 0.55f, 1.0f, 0.55f};
 const Vec4 kLabelColor{1.0f, 1.0f, 0.85f, 1.0f};
 const Vec4 kMarkColor{0.95f, 0.95f, 0.95f, 1.0f};
 
