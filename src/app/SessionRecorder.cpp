@@ -109,6 +109,8 @@ std::string SessionRecorder::finish(Runtime& runtime) {
   if (Scene* scene = runtime.scene()) {
     for (const SceneObject* root : scene->roots()) panelsShown(*root, out_);
     if (SceneObject* player = scene->findWithTag("Player")) {
+      out_ << "  - expect: {position: " << quoted(player->path())
+           << ", near: " << formatVector(player->position()) << ", within: 0.01}\n";
       for (const auto& c : player->components()) {
         const FieldInfo* health = c->type().findField("currentHealth");
         if (!health) continue;

@@ -2,7 +2,8 @@
 // Writes a session played in the window as a scenario: the scene, the device, the frame
 // rate and the starting preferences; every input at its frame as `press`, `hold`,
 // `release`, `axis`, `click`, `drag` and `drop` steps with `frames` steps between them; and,
-// at the end, `expect` lines for the running scene, the panels shown and the player's health.
+// at the end, `expect` lines for the running scene, the panels shown and the player's
+// position and health.
 // `streetfall run` replays the file headless to the same end, as long as the session stepped
 // at the fixed frame rate written in it.
 

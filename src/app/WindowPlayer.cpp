@@ -72,6 +72,11 @@ bool WindowPlayer::afterFrame() {
   return !last && !closed_;
 }
 
+void WindowPlayer::snapshot(std::vector<std::uint8_t>& rgb) {
+  render();
+  window_->readPixels(rgb);
+}
+
 bool WindowPlayer::finish(std::string& error) {
   if (options_.screenshot.empty()) return true;
   // The back buffer holds the last frame drawn unless it was shown since: draw it again.

@@ -47,6 +47,9 @@ class WindowPlayer {
   /// Writes the screenshot, if one was asked for; false with `error` when it cannot.
   bool finish(std::string& error);
 
+  /// Draws the current frame again and reads its pixels (RGB rows from the top).
+  void snapshot(std::vector<std::uint8_t>& rgb);
+
   long framesShown() const { return shown_; }
   const DrawList& drawList() const { return list_; }
   GameWindow& window() { return *window_; }

@@ -46,6 +46,8 @@ class GameWindow {
   void present();
   /// Writes the back buffer as PNG (draw, then capture, then present).
   bool capture(const std::string& file);
+  /// The back buffer's pixels as RGB rows from the top.
+  void readPixels(std::vector<std::uint8_t>& rgb) { renderer_->readPixels(width(), height(), rgb); }
   /// The synthesiser, or null when muted or without an audio device.
   ToneSynth* synth() { return synth_.get(); }
   /// The GL_RENDERER text, for messages.
