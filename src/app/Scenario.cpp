@@ -1,45 +1,17 @@
+// Each step's and expectation's parser and each expectation's description. The readers they
+// use, and the dispatch that picks one by its name, are in ScenarioReader.cpp.
+
 #include "app/Scenario.h"
 
-#include "app/TextFormat.h"
-
 #include <algorithm>
-#include <limits>
+#include <type_traits>
 
-#include "platform/io/YamlReader.h"
+#include "app/ScenarioReader.h"
+#include "app/TextFormat.h"
 
 namespace sf {
 
 namespace {
-
-const std::vector<std::string> kTopKeys = {"build", "scene",     "frameRate", "seed",  "device",
-                                           "prefs", "prefsFile", "ads",       "trace", "steps"};
-const std::vector<std::string> kStepKinds = {
-    "wait",  "frames", "until", "hold", "release", "press", "device", "axis",    "drag", "drop",
-    "click", "call",   "start", "set",  "move",    "show",  "hide",   "destroy", "load", "expect"};
-const std::vector<std::string> kForms = {
-    "active",    "inactive",  "exists",      "missing", "has",   "lacks",  "scene",    "log",
-    "nolog",     "error",     "pref",        "field",   "count", "tagged", "position", "rotation",
-    "timeScale", "frameRate", "audioPaused", "sound",   "ads",   "urls",   "quit",     "animator"};
-const std::vector<std::string> kAdKinds = {"interstitial", "rewarded", "secondInterstitial"};
-const std::vector<std::string> kTraceKinds = {"log", "scenes",    "active",
-                                              "ads", "sequences", "sounds"};
-const std::vector<std::string> kDevices = {"keyboard", "gamepad", "touch"};
-
-/// Keys that may stand beside a form's own key in an expectation.
-std::vector<std::string> auxiliaryKeys(std::string_view form) {
-  if (form == "log") return {"count"};
-  if (form == "pref") return {"equals", "absent"};
-  if (form == "field") return {"equals", "near"};
-  if (form == "count" || form == "tagged") return {"equals"};
-  if (form == "position" || form == "rotation") return {"near", "within"};
-  if (form == "sound") return {"played"};
-  if (form == "animator") return {"layer", "state", "bool", "int", "float"};
-  return {};
-}
-
-bool contains(const std::vector<std::string>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -48,713 +20,435 @@ std::string prefText(const PrefValue& v) {
                                         : quote(std::get<std::string>(v));
 }
 
-/// Reads one scenario document into a Scenario, reporting every fault it meets.
-class ScenarioParser {
- public:
-  ScenarioParser(Diagnostics& diags, const std::filesystem::path& file)
-      : d_(diags), base_(file.parent_path()) {}
-
-  void parse(const YamlNode& root, Scenario& out);
-
- private:
-  using Ctx = DiagnosticContext;
-
-  // --- small readers ---------------------------------------------------------------------
-
-  /// A non-empty text naming something: a path, a component, a key.
-  std::optional<std::string> name(const YamlNode& n, const Ctx& c) {
-    auto s = n.readString(d_, c);
-    if (s && s->empty()) {
-      n.report(d_, c, "expected a name, found an empty text");
-      return std::nullopt;
-    }
-    return s;
-  }
-
-  std::optional<int> count(const YamlNode& n, const Ctx& c) {
-    return n.readInt(d_, c, 0, std::numeric_limits<int>::max());
-  }
-
-  std::optional<double> nonNegative(const YamlNode& n, const Ctx& c) {
-    auto v = n.readFloat(d_, c);
-    if (v && *v < 0) {
-      n.report(d_, c, "expected a number of at least 0, found " + n.describe());
-      return std::nullopt;
-    }
-    return v;
-  }
-
-  std::optional<std::int64_t> seed(const YamlNode& n, const Ctx& c) {
-    if (auto v = n.asInt()) return v;
-    n.report(d_, c, "expected a whole number, found " + n.describe());
-    return std::nullopt;
-  }
-
-  std::filesystem::path resolve(const std::string& text) const {
-    std::filesystem::path p(text);
-    if (p.is_absolute()) return p.lexically_normal();
-    return (base_ / p).lexically_normal();
-  }
-
-  /// A mapping with these keys: reports a wrong form, unknown keys and missing ones.
-  bool shape(const YamlNode& n, const Ctx& c, std::string_view form,
-             std::initializer_list<std::string_view> required,
-             std::initializer_list<std::string_view> optional = {}) {
-    if (!n.isMap()) {
-      n.report(d_, c, "expected " + std::string(form) + ", found " + n.describe());
-      return false;
-    }
-    std::vector<std::string> known(required.begin(), required.end());
-    known.insert(known.end(), optional.begin(), optional.end());
-    bool ok = n.checkKeys(known, d_, c);
-    for (std::string_view key : required) {
-      if (!n.has(key)) {
-        n.report(d_, c, "missing key '" + std::string(key) + "' in " + std::string(form));
-        ok = false;
-      }
-    }
-    return ok;
-  }
-
-  /// A path given as a text or as `{object: PATH}`.
-  std::optional<std::string> pathForm(const YamlNode& n, const Ctx& c) {
-    if (n.isMap()) {
-      if (!shape(n, c, "a path or {object: PATH}", {"object"})) return std::nullopt;
-      return name(n.get("object"), c.withField("object"));
-    }
-    if (!n.isScalar()) {
-      n.report(d_, c, "expected an object path, found " + n.describe());
-      return std::nullopt;
-    }
-    return name(n, c);
-  }
-
-  ScenarioValue value(const YamlNode& n) {
-    ScenarioValue v;
-    switch (n.kind()) {
-      case YamlNode::Kind::Absent:
-      case YamlNode::Kind::Null:
-        return v;
-      case YamlNode::Kind::Scalar:
-        v.text = n.text();
-        v.kind = ScenarioValue::Kind::Text;
-        if (n.quoted()) return v;
-        if (auto b = n.asBool()) {
-          v.kind = ScenarioValue::Kind::Bool;
-          v.boolean = *b;
-        } else if (auto i = n.asInt()) {
-          v.kind = ScenarioValue::Kind::Int;
-          v.integer = *i;
-          v.number = static_cast<double>(*i);
-        } else if (auto f = n.asFloat()) {
-          v.kind = ScenarioValue::Kind::Float;
-          v.number = *f;
-        }
-        return v;
-      case YamlNode::Kind::Sequence:
-        v.kind = ScenarioValue::Kind::List;
-        for (const YamlNode& e : n.elements()) v.list.push_back(value(e));
-        return v;
-      case YamlNode::Kind::Map:
-        v.kind = ScenarioValue::Kind::Map;
-        for (const YamlNode::Entry& e : n.entries()) {
-          v.keys.push_back(e.key.text());
-          v.list.push_back(value(e.value));
-        }
-        return v;
-    }
-    return v;
-  }
-
-  std::optional<PrefValue> prefValue(const YamlNode& n, const Ctx& c) {
-    if (n.isScalar()) {
-      if (n.quoted()) return PrefValue{n.text()};
-      if (auto i = n.asInt()) {
-        if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) {
-          n.report(d_, c, "the number " + n.text() + " is out of range of a stored integer");
-          return std::nullopt;
-        }
-        return PrefValue{static_cast<int>(*i)};
-      }
-      if (n.asBool() || n.asFloat()) {
-        n.report(d_, c,
-                 "the preferences store holds integers and texts, found " + n.describe() +
-                     "; quote it to store a text");
-        return std::nullopt;
-      }
-      return PrefValue{n.text()};
-    }
-    n.report(d_, c, "expected an integer or a text, found " + n.describe());
-    return std::nullopt;
-  }
-
-  std::optional<AdStock> adStock(const YamlNode& n, const Ctx& c) {
-    if (auto b = n.asBool()) return *b ? AdStock{AdStock::Mode::Always, 0} : AdStock{};
-    if (auto i = n.asInt(); i && !n.quoted()) {
-      if (*i < 0 || *i > std::numeric_limits<int>::max()) {
-        n.report(d_, c, "expected a number of ads of at least 0, found " + n.describe());
-        return std::nullopt;
-      }
-      if (*i == 0) return AdStock{};
-      return AdStock{AdStock::Mode::Stock, static_cast<int>(*i)};
-    }
-    n.report(d_, c, "expected true, false or a number of ads, found " + n.describe());
-    return std::nullopt;
-  }
-
-  /// A mapping of names to values read by `read`, in file order.
-  template <class T, class Read>
-  std::optional<std::vector<std::pair<std::string, T>>> namedValues(const YamlNode& n, const Ctx& c,
-                                                                    Read read) {
-    if (!n.expectMap(d_, c, "a mapping of names to values")) return std::nullopt;
-    std::vector<std::pair<std::string, T>> out;
-    bool ok = true;
-    for (const YamlNode::Entry& e : n.entries()) {
-      auto key = name(e.key, c);
-      auto v = read(e.value, c.withField(key ? *key : c.field));
-      if (key && v) {
-        out.emplace_back(*key, *v);
-      } else {
-        ok = false;
-      }
-    }
-    if (!ok) return std::nullopt;
-    return out;
-  }
-
-  // --- parts ------------------------------------------------------------------------------
-
-  std::optional<Expectation> expectation(const YamlNode& n, const Ctx& c, double* timeout);
-  std::optional<Expectation> form(const std::string& form, const YamlNode& n, const Ctx& c);
-  std::optional<Step> step(const YamlNode& n, std::size_t index);
-  std::optional<Step> stepBody(const std::string& kind, const YamlNode& v, const YamlNode& item,
-                               const Ctx& c);
-
-  Diagnostics& d_;
-  std::filesystem::path base_;
-};
-
-std::optional<Expectation> ScenarioParser::expectation(const YamlNode& n, const Ctx& c,
-                                                       double* timeout) {
-  if (!n.isMap()) {
-    n.report(d_, c, "expected an expectation such as {active: PATH}, found " + n.describe());
-    return std::nullopt;
-  }
-  std::vector<std::string> candidates;
-  for (const YamlNode::Entry& e : n.entries())
-    if (contains(kForms, e.key.text())) candidates.push_back(e.key.text());
-  if (candidates.empty()) {
-    if (n.size() == 0) {
-      n.report(d_, c, "empty expectation: name what to check, such as {active: PATH}");
-    } else {
-      // In an until, the time limit beside an unknown form is not the fault.
-      YamlNode key = n.entry(0).key;
-      for (const YamlNode::Entry& e : n.entries()) {
-        if (timeout && (e.key.text() == "within" || e.key.text() == "timeout")) continue;
-        key = e.key;
-        break;
-      }
-      key.report(d_, c,
-                 withSuggestions("unknown expectation '" + key.text() + "'", key.text(), kForms));
-    }
-    return std::nullopt;
-  }
-  // `{log: X, count: 2}` names two forms; the one whose extra keys cover the others wins.
-  std::string chosen;
-  int fits = 0;
-  for (const std::string& f : candidates) {
-    const std::vector<std::string> aux = auxiliaryKeys(f);
-    const bool covers =
-        std::all_of(candidates.begin(), candidates.end(),
-                    [&](const std::string& o) { return o == f || contains(aux, o); });
-    if (covers) {
-      chosen = f;
-      ++fits;
-    }
-  }
-  if (fits != 1) {
-    n.report(d_, c,
-             "an expectation checks one thing; found '" + candidates[0] + "' and '" +
-                 candidates[1] + "'");
-    return std::nullopt;
-  }
-  const Ctx fc = c.withField(chosen);
-  std::vector<std::string> known = auxiliaryKeys(chosen);
-  known.push_back(chosen);
-  const bool tolerance = chosen == "position" || chosen == "rotation";
-  if (timeout) {
-    if (!tolerance) known.push_back("within");
-    known.push_back("timeout");
-  }
-  bool ok = n.checkKeys(known, d_, c);
-  if (timeout) {
-    const YamlNode within = tolerance ? YamlNode() : n.get("within");
-    const YamlNode limit = n.get("timeout");
-    if (within && limit) {
-      limit.report(d_, c.withField("timeout"), "give either 'within' or 'timeout', not both");
-      ok = false;
-    } else if (within || limit) {
-      const YamlNode given = within ? within : limit;
-      if (auto s = nonNegative(given, c.withField(within ? "within" : "timeout")))
-        *timeout = *s;
-      else
-        ok = false;
-    }
-  }
-  auto e = form(chosen, n, fc);
-  if (!ok || !e) return std::nullopt;
-  return e;
+/// A form whose value is a path or a name: `{active: PATH}`, `hold: CONTROL`.
+template <class T>
+std::optional<T> named(const ScenarioItem& in) {
+  auto s = in.name();
+  if (!s) return std::nullopt;
+  return T{*s, in.line};
 }
 
-std::optional<Expectation> ScenarioParser::form(const std::string& f, const YamlNode& n,
-                                                const Ctx& c) {
-  const int line = n.line();
-  const YamlNode v = n.get(f);
-  auto field = [&](std::string_view key) { return c.withField(std::string(key)); };
-  auto pathOf = [&]() { return name(v, c); };
-  auto objectComponent = [&]() -> std::optional<std::pair<std::string, std::string>> {
-    if (!shape(v, c, "{object: PATH, component: TYPE}", {"object", "component"}))
-      return std::nullopt;
-    auto o = name(v.get("object"), field("object"));
-    auto t = name(v.get("component"), field("component"));
-    if (!o || !t) return std::nullopt;
-    return std::pair{*o, *t};
-  };
-  auto required = [&](std::string_view key) { return n.require(key, d_, field(key)); };
+/// A step on a path given as a text or as `{object: PATH}`.
+template <class T>
+std::optional<T> onPath(const ScenarioItem& in) {
+  auto p = in.read.pathForm(in.value, in.ctx);
+  if (!p) return std::nullopt;
+  return T{*p, in.line};
+}
 
-  if (f == "active" || f == "inactive" || f == "exists" || f == "missing") {
-    auto p = pathOf();
-    if (!p) return std::nullopt;
-    if (f == "active") return ActiveExpect{*p, line};
-    if (f == "inactive") return InactiveExpect{*p, line};
-    if (f == "exists") return ExistsExpect{*p, line};
-    return MissingExpect{*p, line};
+/// `{has: {object: PATH, component: TYPE}}` and its negation.
+template <class T>
+std::optional<T> objectComponent(const ScenarioItem& in) {
+  const std::initializer_list<std::string_view> keys = {"object", "component"};
+  if (!in.read.shape(in.value, in.ctx, "{object: PATH, component: TYPE}", keys))
+    return std::nullopt;
+  auto n = in.read.names(in.value, in.ctx, keys);
+  if (!n) return std::nullopt;
+  return T{(*n)[0], (*n)[1], in.line};
+}
+
+/// A text, any text: `{log: TEXT}`.
+template <class T>
+std::optional<T> anyText(const ScenarioItem& in) {
+  auto t = in.value.readString(in.diags(), in.ctx);
+  if (!t) return std::nullopt;
+  return T{*t, in.line};
+}
+
+/// `{count: NAME, equals: N}` and `{tagged: TAG, equals: N}`.
+template <class T>
+std::optional<T> counted(const ScenarioItem& in) {
+  auto s = in.name();
+  const YamlNode eq = in.require("equals");
+  auto k = eq ? in.read.count(eq, in.field("equals")) : std::nullopt;
+  if (!s || !k) return std::nullopt;
+  return T{*s, *k, in.line};
+}
+
+/// `{position: PATH, near: [x, y, z], within: D}` and the same for rotation.
+template <class T>
+std::optional<T> nearForm(const ScenarioItem& in) {
+  auto p = in.name();
+  const YamlNode nr = in.require("near");
+  auto at = nr ? nr.readVec3(in.diags(), in.field("near")) : std::nullopt;
+  std::optional<double> within = T{}.within;
+  if (const YamlNode w = in.get("within")) within = in.read.nonNegative(w, in.field("within"));
+  if (!p || !at || !within) return std::nullopt;
+  return T{*p, *at, *within, in.line};
+}
+
+/// `{object: PATH, to: [x, y]}` (a drag) and `{object: PATH, to: [x, y, z]}` (a move).
+template <class T>
+std::optional<T> objectTo(const ScenarioItem& in) {
+  constexpr bool flat = std::is_same_v<decltype(T::to), Vec2>;
+  const char* form = flat ? "{object: PATH, to: [x, y]}" : "{object: PATH, to: [x, y, z]}";
+  if (!in.read.shape(in.value, in.ctx, form, {"object", "to"})) return std::nullopt;
+  auto o = in.read.name(in.value.get("object"), in.field("object"));
+  const YamlNode to = in.value.get("to");
+  std::optional<decltype(T::to)> at;
+  if constexpr (flat)
+    at = to.readVec2(in.diags(), in.field("to"));
+  else
+    at = to.readVec3(in.diags(), in.field("to"));
+  if (!o || !at) return std::nullopt;
+  return T{*o, *at, in.line};
+}
+
+template <class T>
+std::optional<T> boolean(const ScenarioItem& in) {
+  auto b = in.value.readBool(in.diags(), in.ctx);
+  if (!b) return std::nullopt;
+  return T{*b, in.line};
+}
+
+std::string nearText(std::string_view form, const std::string& path, const Vec3& at,
+                     double within) {
+  return std::string(form) + " " + path + " near " + formatVector(at) + " within " +
+         formatNumber(within);
+}
+
+}  // namespace
+
+// Forms read the same way as others of their family.
+#define SF_PARSED_AS(Type, how) \
+  std::optional<Type> Type::parse(const ScenarioItem& in) { return how<Type>(in); }
+SF_PARSED_AS(ActiveExpect, named)
+SF_PARSED_AS(InactiveExpect, named)
+SF_PARSED_AS(ExistsExpect, named)
+SF_PARSED_AS(MissingExpect, named)
+SF_PARSED_AS(HasExpect, objectComponent)
+SF_PARSED_AS(LacksExpect, objectComponent)
+SF_PARSED_AS(SceneExpect, named)
+SF_PARSED_AS(NoLogExpect, anyText)
+SF_PARSED_AS(ErrorExpect, anyText)
+SF_PARSED_AS(CountExpect, counted)
+SF_PARSED_AS(TaggedExpect, counted)
+SF_PARSED_AS(PositionExpect, nearForm)
+SF_PARSED_AS(RotationExpect, nearForm)
+SF_PARSED_AS(AudioPausedExpect, boolean)
+SF_PARSED_AS(QuitExpect, boolean)
+SF_PARSED_AS(HoldStep, named)
+SF_PARSED_AS(ReleaseStep, named)
+SF_PARSED_AS(PressStep, named)
+SF_PARSED_AS(DragStep, objectTo)
+SF_PARSED_AS(MoveStep, objectTo)
+SF_PARSED_AS(DropStep, onPath)
+SF_PARSED_AS(ClickStep, onPath)
+SF_PARSED_AS(ShowStep, onPath)
+SF_PARSED_AS(HideStep, onPath)
+SF_PARSED_AS(DestroyStep, onPath)
+SF_PARSED_AS(LoadStep, named)
+#undef SF_PARSED_AS
+
+// --- expectations ----------------------------------------------------------------------------
+
+std::string ActiveExpect::describe() const { return "active " + path; }
+std::string InactiveExpect::describe() const { return "inactive " + path; }
+std::string ExistsExpect::describe() const { return "exists " + path; }
+std::string MissingExpect::describe() const { return "missing " + path; }
+std::string HasExpect::describe() const { return "has " + object + " " + component; }
+std::string LacksExpect::describe() const { return "lacks " + object + " " + component; }
+std::string SceneExpect::describe() const { return "scene " + name; }
+
+std::optional<LogExpect> LogExpect::parse(const ScenarioItem& in) {
+  auto t = in.value.readString(in.diags(), in.ctx);
+  LogExpect e{t.value_or(""), std::nullopt, in.line};
+  bool ok = t.has_value();
+  e.count = in.optional("count", ok, [&](const YamlNode& n, const DiagnosticContext& c) {
+    return in.read.count(n, c);
+  });
+  if (!ok) return std::nullopt;
+  return e;
+}
+std::string LogExpect::describe() const {
+  return "log " + quote(text) + (count ? " x" + std::to_string(*count) : "");
+}
+
+std::string NoLogExpect::describe() const { return "nolog " + quote(text); }
+std::string ErrorExpect::describe() const { return "error " + quote(text); }
+
+std::optional<PrefExpect> PrefExpect::parse(const ScenarioItem& in) {
+  PrefExpect e;
+  e.line = in.line;
+  auto key = in.name();
+  bool ok = key.has_value();
+  e.key = key.value_or("");
+  const YamlNode eq = in.get("equals"), ab = in.get("absent");
+  if (ab) {
+    auto a = ab.readBool(in.diags(), in.field("absent"));
+    ok = ok && a;
+    e.absent = a.value_or(false);
   }
-  if (f == "has" || f == "lacks") {
-    auto oc = objectComponent();
-    if (!oc) return std::nullopt;
-    if (f == "has") return HasExpect{oc->first, oc->second, line};
-    return LacksExpect{oc->first, oc->second, line};
+  if (eq) {
+    e.equals = in.read.prefValue(eq, in.field("equals"));
+    ok = ok && e.equals;
   }
-  if (f == "scene") {
-    auto s = pathOf();
-    if (!s) return std::nullopt;
-    return SceneExpect{*s, line};
+  if (eq && e.absent) {
+    ab.report(in.diags(), in.field("absent"), "give either 'equals' or 'absent: true', not both");
+    return std::nullopt;
   }
-  if (f == "log" || f == "nolog" || f == "error") {
-    auto t = v.readString(d_, c);
-    if (f == "nolog") return t ? std::optional<Expectation>(NoLogExpect{*t, line}) : std::nullopt;
-    if (f == "error") return t ? std::optional<Expectation>(ErrorExpect{*t, line}) : std::nullopt;
-    LogExpect e{t.value_or(""), std::nullopt, line};
-    bool ok = t.has_value();
-    if (const YamlNode k = n.get("count")) {
-      e.count = count(k, field("count"));
-      ok = ok && e.count;
+  if (!eq && !e.absent && ok) {
+    in.node.report(in.diags(), in.ctx, "give 'equals: VALUE' or 'absent: true'");
+    return std::nullopt;
+  }
+  if (!ok) return std::nullopt;
+  return e;
+}
+std::string PrefExpect::describe() const {
+  return "pref " + key + (equals ? " = " + prefText(*equals) : " absent");
+}
+
+std::optional<FieldExpect> FieldExpect::parse(const ScenarioItem& in) {
+  FieldExpect e;
+  e.line = in.line;
+  const std::initializer_list<std::string_view> keys = {"object", "component", "field"};
+  bool ok = in.read.shape(in.value, in.ctx, "{object: PATH, component: TYPE, field: NAME}", keys);
+  auto n = ok ? in.read.names(in.value, in.ctx, keys) : std::nullopt;
+  ok = n.has_value();
+  if (ok) {
+    e.object = (*n)[0];
+    e.component = (*n)[1];
+    e.field = (*n)[2];
+  }
+  const YamlNode eq = in.require("equals");
+  ok = ok && eq;
+  e.equals = in.read.value(eq);
+  e.near = in.optional("near", ok, [&](const YamlNode& n, const DiagnosticContext& c) {
+    return in.read.nonNegative(n, c);
+  });
+  if (!ok) return std::nullopt;
+  return e;
+}
+std::string FieldExpect::describe() const {
+  return "field " + object + " " + component + "." + field + " = " + sf::describe(equals) +
+         (near ? " within " + formatNumber(*near) : "");
+}
+
+std::string CountExpect::describe() const {
+  return "count " + name + " = " + std::to_string(equals);
+}
+
+std::string TaggedExpect::describe() const {
+  return "tagged " + tag + " = " + std::to_string(equals);
+}
+
+std::string PositionExpect::describe() const { return nearText(kName, path, near, within); }
+std::string RotationExpect::describe() const { return nearText(kName, path, near, within); }
+
+std::optional<TimeScaleExpect> TimeScaleExpect::parse(const ScenarioItem& in) {
+  auto x = in.read.nonNegative(in.value, in.ctx);
+  if (!x) return std::nullopt;
+  return TimeScaleExpect{*x, in.line};
+}
+std::string TimeScaleExpect::describe() const { return "timeScale " + formatNumber(value); }
+
+std::optional<FrameRateExpect> FrameRateExpect::parse(const ScenarioItem& in) {
+  auto x = in.value.readInt(in.diags(), in.ctx);
+  if (!x) return std::nullopt;
+  return FrameRateExpect{*x, in.line};
+}
+std::string FrameRateExpect::describe() const { return "frameRate " + std::to_string(value); }
+
+std::string AudioPausedExpect::describe() const {
+  return std::string("audioPaused ") + (value ? "true" : "false");
+}
+
+std::optional<SoundExpect> SoundExpect::parse(const ScenarioItem& in) {
+  auto p = in.name();
+  const YamlNode pl = in.require("played");
+  auto k = pl ? in.read.count(pl, in.field("played")) : std::nullopt;
+  if (!p || !k) return std::nullopt;
+  return SoundExpect{*p, *k, in.line};
+}
+std::string SoundExpect::describe() const {
+  return "sound " + path + " played " + std::to_string(played);
+}
+
+std::optional<AdsExpect> AdsExpect::parse(const ScenarioItem& in) {
+  const YamlNode& v = in.value;
+  const std::vector<std::string>& kinds = ScenarioReader::adKinds();
+  if (!v.expectMap(in.diags(), in.ctx, "{interstitial: N, rewarded: N, secondInterstitial: N}"))
+    return std::nullopt;
+  bool ok = v.checkKeys(kinds, in.diags(), in.ctx);
+  if (v.size() == 0) {
+    v.report(in.diags(), in.ctx, "name at least one of interstitial, rewarded, secondInterstitial");
+    return std::nullopt;
+  }
+  AdsExpect e;
+  e.line = in.line;
+  std::optional<int>* slots[] = {&e.interstitial, &e.rewarded, &e.secondInterstitial};
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (const YamlNode k = v.get(kinds[i])) {
+      *slots[i] = in.read.count(k, in.field(kinds[i]));
+      ok = ok && slots[i]->has_value();
     }
-    if (!ok) return std::nullopt;
-    return e;
   }
-  if (f == "pref") {
-    PrefExpect e;
-    e.line = line;
-    auto key = name(v, c);
-    bool ok = key.has_value();
-    e.key = key.value_or("");
-    const YamlNode eq = n.get("equals"), ab = n.get("absent");
-    if (ab) {
-      auto a = ab.readBool(d_, field("absent"));
-      ok = ok && a;
-      e.absent = a.value_or(false);
-    }
-    if (eq) {
-      e.equals = prefValue(eq, field("equals"));
-      ok = ok && e.equals;
-    }
-    if (eq && e.absent) {
-      ab.report(d_, field("absent"), "give either 'equals' or 'absent: true', not both");
-      return std::nullopt;
-    }
-    if (!eq && !e.absent && ok) {
-      n.report(d_, c, "give 'equals: VALUE' or 'absent: true'");
-      return std::nullopt;
-    }
-    if (!ok) return std::nullopt;
-    return e;
+  if (!ok) return std::nullopt;
+  return e;
+}
+std::string AdsExpect::describe() const {
+  std::string out = "ads";
+  auto part = [&out](const char* name, const std::optional<int>& n) {
+    if (!n) return;
+    out += (out.size() > 3 ? ", " : " ") + std::string(name) + " " + std::to_string(*n);
+  };
+  part("interstitial", interstitial);
+  part("rewarded", rewarded);
+  part("secondInterstitial", secondInterstitial);
+  return out;
+}
+
+std::optional<UrlsExpect> UrlsExpect::parse(const ScenarioItem& in) {
+  if (!in.value.expectSequence(in.diags(), in.ctx, "a list of links")) return std::nullopt;
+  UrlsExpect e;
+  e.line = in.line;
+  bool ok = true;
+  for (const YamlNode& u : in.value.elements()) {
+    auto s = u.readString(in.diags(), in.ctx);
+    ok = ok && s;
+    if (s) e.urls.push_back(*s);
   }
-  if (f == "field") {
-    FieldExpect e;
-    e.line = line;
-    bool ok = shape(v, c, "{object: PATH, component: TYPE, field: NAME}",
-                    {"object", "component", "field"});
-    if (ok) {
-      auto o = name(v.get("object"), field("object"));
-      auto t = name(v.get("component"), field("component"));
-      auto fl = name(v.get("field"), field("field"));
-      ok = o && t && fl;
-      if (ok) {
-        e.object = *o;
-        e.component = *t;
-        e.field = *fl;
-      }
-    }
-    const YamlNode eq = required("equals");
-    ok = ok && eq;
-    e.equals = value(eq);
-    if (const YamlNode nr = n.get("near")) {
-      e.near = nonNegative(nr, field("near"));
-      ok = ok && e.near;
-    }
-    if (!ok) return std::nullopt;
-    return e;
-  }
-  if (f == "count" || f == "tagged") {
-    auto s = name(v, c);
-    const YamlNode eq = required("equals");
-    auto k = eq ? count(eq, field("equals")) : std::nullopt;
-    if (!s || !k) return std::nullopt;
-    if (f == "count") return CountExpect{*s, *k, line};
-    return TaggedExpect{*s, *k, line};
-  }
-  if (f == "position" || f == "rotation") {
-    auto p = pathOf();
-    const YamlNode nr = required("near");
-    auto at = nr ? nr.readVec3(d_, field("near")) : std::nullopt;
-    std::optional<double> within = f == "position" ? 0.01 : 0.1;
-    if (const YamlNode w = n.get("within")) within = nonNegative(w, field("within"));
-    if (!p || !at || !within) return std::nullopt;
-    if (f == "position") return PositionExpect{*p, *at, *within, line};
-    return RotationExpect{*p, *at, *within, line};
-  }
-  if (f == "timeScale") {
-    auto x = nonNegative(v, c);
-    if (!x) return std::nullopt;
-    return TimeScaleExpect{*x, line};
-  }
-  if (f == "frameRate") {
-    auto x = v.readInt(d_, c);
-    if (!x) return std::nullopt;
-    return FrameRateExpect{*x, line};
-  }
-  if (f == "audioPaused" || f == "quit") {
-    auto b = v.readBool(d_, c);
-    if (!b) return std::nullopt;
-    if (f == "quit") return QuitExpect{*b, line};
-    return AudioPausedExpect{*b, line};
-  }
-  if (f == "sound") {
-    auto p = pathOf();
-    const YamlNode pl = required("played");
-    auto k = pl ? count(pl, field("played")) : std::nullopt;
-    if (!p || !k) return std::nullopt;
-    return SoundExpect{*p, *k, line};
-  }
-  if (f == "ads") {
-    if (!v.expectMap(d_, c, "{interstitial: N, rewarded: N, secondInterstitial: N}"))
-      return std::nullopt;
-    bool ok = v.checkKeys(kAdKinds, d_, c);
-    if (v.size() == 0) {
-      v.report(d_, c, "name at least one of interstitial, rewarded, secondInterstitial");
-      return std::nullopt;
-    }
-    AdsExpect e;
-    e.line = line;
-    std::optional<int>* slots[] = {&e.interstitial, &e.rewarded, &e.secondInterstitial};
-    for (std::size_t i = 0; i < kAdKinds.size(); ++i) {
-      if (const YamlNode k = v.get(kAdKinds[i])) {
-        *slots[i] = count(k, field(kAdKinds[i]));
-        ok = ok && slots[i]->has_value();
-      }
-    }
-    if (!ok) return std::nullopt;
-    return e;
-  }
-  if (f == "urls") {
-    if (!v.expectSequence(d_, c, "a list of links")) return std::nullopt;
-    UrlsExpect e;
-    e.line = line;
-    bool ok = true;
-    for (const YamlNode& u : v.elements()) {
-      auto s = u.readString(d_, c);
-      ok = ok && s;
-      if (s) e.urls.push_back(*s);
-    }
-    if (!ok) return std::nullopt;
-    return e;
-  }
-  // animator
+  if (!ok) return std::nullopt;
+  return e;
+}
+std::string UrlsExpect::describe() const {
+  std::string out = "urls [";
+  for (std::size_t i = 0; i < urls.size(); ++i) out += (i ? ", " : "") + quote(urls[i]);
+  return out + "]";
+}
+
+std::string QuitExpect::describe() const {
+  return std::string("quit ") + (value ? "true" : "false");
+}
+
+std::optional<AnimatorExpect> AnimatorExpect::parse(const ScenarioItem& in) {
+  using Ctx = DiagnosticContext;
+  Diagnostics& d = in.diags();
   AnimatorExpect e;
-  e.line = line;
-  auto p = pathOf();
+  e.line = in.line;
+  auto p = in.name();
   bool ok = p.has_value();
   e.path = p.value_or("");
-  if (const YamlNode l = n.get("layer")) {
-    auto k = count(l, field("layer"));
+  if (const YamlNode l = in.get("layer")) {
+    auto k = in.read.count(l, in.field("layer"));
     ok = ok && k;
     e.layer = k.value_or(0);
   }
-  if (const YamlNode s = n.get("state")) {
-    e.state = name(s, field("state"));
+  if (const YamlNode s = in.get("state")) {
+    e.state = in.read.name(s, in.field("state"));
     ok = ok && e.state;
   }
-  if (const YamlNode b = n.get("bool")) {
-    auto m = namedValues<bool>(
-        b, field("bool"), [&](const YamlNode& x, const Ctx& cx) { return x.readBool(d_, cx); });
+  if (const YamlNode b = in.get("bool")) {
+    auto m = in.read.namedValues<bool>(
+        b, in.field("bool"), [&](const YamlNode& x, const Ctx& cx) { return x.readBool(d, cx); });
     ok = ok && m;
     if (m) e.bools = *m;
   }
-  if (const YamlNode i = n.get("int")) {
-    auto m = namedValues<int>(i, field("int"),
-                              [&](const YamlNode& x, const Ctx& cx) { return x.readInt(d_, cx); });
+  if (const YamlNode i = in.get("int")) {
+    auto m = in.read.namedValues<int>(
+        i, in.field("int"), [&](const YamlNode& x, const Ctx& cx) { return x.readInt(d, cx); });
     ok = ok && m;
     if (m) e.ints = *m;
   }
-  if (const YamlNode fl = n.get("float")) {
-    auto m = namedValues<double>(
-        fl, field("float"), [&](const YamlNode& x, const Ctx& cx) { return x.readFloat(d_, cx); });
+  if (const YamlNode fl = in.get("float")) {
+    auto m = in.read.namedValues<double>(
+        fl, in.field("float"),
+        [&](const YamlNode& x, const Ctx& cx) { return x.readFloat(d, cx); });
     ok = ok && m;
     if (m) e.floats = *m;
   }
   if (ok && !e.state && e.bools.empty() && e.ints.empty() && e.floats.empty()) {
-    n.report(d_, c, "name a 'state' or parameters ('bool', 'int', 'float') to check");
+    in.node.report(d, in.ctx, "name a 'state' or parameters ('bool', 'int', 'float') to check");
     return std::nullopt;
   }
   if (!ok) return std::nullopt;
   return e;
 }
-
-std::optional<Step> ScenarioParser::step(const YamlNode& item, std::size_t index) {
-  Ctx c{"steps[" + std::to_string(index) + "]", "", ""};
-  if (!item.isMap() || item.size() == 0) {
-    std::string message = "expected a step such as {wait: 1}, found " + item.describe();
-    if (item.isScalar() && contains(kStepKinds, item.text()))
-      message += " (write '" + item.text() + ": VALUE')";
-    item.report(d_, c, std::move(message));
-    return std::nullopt;
-  }
-  std::vector<YamlNode::Entry> kinds;
-  for (const YamlNode::Entry& e : item.entries())
-    if (contains(kStepKinds, e.key.text())) kinds.push_back(e);
-  if (kinds.empty()) {
-    const YamlNode key = item.entry(0).key;
-    key.report(d_, c, withSuggestions("unknown step '" + key.text() + "'", key.text(), kStepKinds));
-    return std::nullopt;
-  }
-  if (kinds.size() > 1) {
-    kinds[1].key.report(d_, c,
-                        "a step does one thing; found '" + kinds[0].key.text() + "' and '" +
-                            kinds[1].key.text() + "'");
-    return std::nullopt;
-  }
-  const std::string kind = kinds[0].key.text();
-  c.where += " (" + kind + ")";
-  bool ok = true;
-  for (const YamlNode::Entry& e : item.entries()) {
-    if (e.key.text() == kind) continue;
-    std::string message = "unknown key '" + e.key.text() + "' beside '" + kind + "'";
-    if (kind == "until" && (e.key.text() == "within" || e.key.text() == "timeout"))
-      message += " (it belongs inside the until's mapping: {log: TEXT, within: 10})";
-    e.key.report(d_, c, std::move(message));
-    ok = false;
-  }
-  auto s = stepBody(kind, kinds[0].value, item, c);
-  if (!ok) return std::nullopt;
-  return s;
+std::string AnimatorExpect::describe() const {
+  std::string out = "animator " + path + " layer " + std::to_string(layer);
+  if (state) out += " state " + quote(*state);
+  for (const auto& [k, b] : bools) out += " " + k + "=" + (b ? "true" : "false");
+  for (const auto& [k, i] : ints) out += " " + k + "=" + std::to_string(i);
+  for (const auto& [k, f] : floats) out += " " + k + "=" + formatNumber(f);
+  return out;
 }
 
-std::optional<Step> ScenarioParser::stepBody(const std::string& kind, const YamlNode& v,
-                                             const YamlNode& item, const Ctx& c) {
-  const int line = item.line();
-  auto field = [&](std::string_view key) { return c.withField(std::string(key)); };
-  auto text = [&]() { return name(v, c); };
+// --- steps -----------------------------------------------------------------------------------
 
-  if (kind == "wait") {
-    auto s = nonNegative(v, c);
-    if (!s) return std::nullopt;
-    return WaitStep{*s, line};
-  }
-  if (kind == "frames") {
-    auto k = count(v, c);
-    if (!k) return std::nullopt;
-    return FramesStep{*k, line};
-  }
-  if (kind == "until" || kind == "expect") {
-    double within = 30;
-    auto e = expectation(v, c, kind == "until" ? &within : nullptr);
-    if (!e) return std::nullopt;
-    if (kind == "until") return UntilStep{std::move(*e), within, line};
-    return ExpectStep{std::move(*e), line};
-  }
-  if (kind == "hold" || kind == "release" || kind == "press") {
-    auto t = text();
-    if (!t) return std::nullopt;
-    if (kind == "hold") return HoldStep{*t, line};
-    if (kind == "release") return ReleaseStep{*t, line};
-    return PressStep{*t, line};
-  }
-  if (kind == "device") {
-    auto t = v.readString(d_, c);
-    if (!t) return std::nullopt;
-    const auto it = std::find(kDevices.begin(), kDevices.end(), *t);
-    if (it == kDevices.end()) {
-      v.report(d_, c,
-               withSuggestions("unknown device '" + *t +
-                                   "'; expected keyboard, "
-                                   "gamepad or touch",
-                               *t, kDevices));
-      return std::nullopt;
-    }
-    return DeviceStep{static_cast<InputDevice>(it - kDevices.begin()), line};
-  }
-  if (kind == "axis") {
-    auto m = namedValues<double>(
-        v, c, [&](const YamlNode& x, const Ctx& cx) { return x.readFloat(d_, cx); });
-    if (!m) return std::nullopt;
-    return AxisStep{std::move(*m), line};
-  }
-  if (kind == "drag") {
-    if (!shape(v, c, "{object: PATH, to: [x, y]}", {"object", "to"})) return std::nullopt;
-    auto o = name(v.get("object"), field("object"));
-    auto to = v.get("to").readVec2(d_, field("to"));
-    if (!o || !to) return std::nullopt;
-    return DragStep{*o, *to, line};
-  }
-  if (kind == "drop" || kind == "click" || kind == "show" || kind == "hide" || kind == "destroy") {
-    auto p = pathForm(v, c);
-    if (!p) return std::nullopt;
-    if (kind == "drop") return DropStep{*p, line};
-    if (kind == "click") return ClickStep{*p, line};
-    if (kind == "show") return ShowStep{*p, line};
-    if (kind == "hide") return HideStep{*p, line};
-    return DestroyStep{*p, line};
-  }
-  if (kind == "call") {
-    if (!shape(v, c, "{object: PATH, component: TYPE, op: NAME}", {"object", "component", "op"},
-               {"arg"}))
-      return std::nullopt;
-    auto o = name(v.get("object"), field("object"));
-    auto t = name(v.get("component"), field("component"));
-    auto op = name(v.get("op"), field("op"));
-    std::optional<std::string> arg;
-    bool ok = o && t && op;
-    if (const YamlNode a = v.get("arg")) {
-      arg = a.readString(d_, field("arg"));
-      ok = ok && arg;
-    }
-    if (!ok) return std::nullopt;
-    return CallStep{*o, *t, *op, arg, line};
-  }
-  if (kind == "start") {
-    if (!shape(v, c, "{object: PATH, component: TYPE, sequence: NAME}",
-               {"object", "component", "sequence"}))
-      return std::nullopt;
-    auto o = name(v.get("object"), field("object"));
-    auto t = name(v.get("component"), field("component"));
-    auto s = name(v.get("sequence"), field("sequence"));
-    if (!o || !t || !s) return std::nullopt;
-    return StartStep{*o, *t, *s, line};
-  }
-  if (kind == "set") {
-    if (!shape(v, c, "{object: PATH, component: TYPE, field: NAME, value: VALUE}",
-               {"object", "component", "field", "value"}))
-      return std::nullopt;
-    auto o = name(v.get("object"), field("object"));
-    auto t = name(v.get("component"), field("component"));
-    auto fl = name(v.get("field"), field("field"));
-    if (!o || !t || !fl) return std::nullopt;
-    return SetStep{*o, *t, *fl, value(v.get("value")), line};
-  }
-  if (kind == "move") {
-    if (!shape(v, c, "{object: PATH, to: [x, y, z]}", {"object", "to"})) return std::nullopt;
-    auto o = name(v.get("object"), field("object"));
-    auto to = v.get("to").readVec3(d_, field("to"));
-    if (!o || !to) return std::nullopt;
-    return MoveStep{*o, *to, line};
-  }
-  // load
-  auto s = text();
+std::optional<WaitStep> WaitStep::parse(const ScenarioItem& in) {
+  auto s = in.read.nonNegative(in.value, in.ctx);
   if (!s) return std::nullopt;
-  return LoadStep{*s, line};
+  return WaitStep{*s, in.line};
 }
 
-void ScenarioParser::parse(const YamlNode& root, Scenario& out) {
-  const Ctx top;
-  if (root.isNull()) {
-    root.report(d_, top, "the scenario is empty; it needs at least 'steps'");
-    return;
-  }
-  if (!root.expectMap(d_, top, "a scenario mapping (build, scene, steps, ...)")) return;
-  root.checkKeys(kTopKeys, d_, top);
-  auto field = [&](std::string_view key) { return top.withField(std::string(key)); };
-
-  if (const YamlNode n = root.get("build")) {
-    if (auto s = name(n, field("build"))) out.build = resolve(*s);
-  }
-  if (const YamlNode n = root.get("scene")) {
-    if (auto s = name(n, field("scene"))) {
-      out.scene = *s;
-      out.sceneLine = n.line();
-      out.sceneColumn = n.column();
-    }
-  }
-  if (const YamlNode n = root.get("frameRate"))
-    out.frameRate = n.readInt(d_, field("frameRate"), 1, 10000);
-  if (const YamlNode n = root.get("seed")) out.seed = seed(n, field("seed")).value_or(1);
-  if (const YamlNode n = root.get("device")) {
-    if (auto t = n.readString(d_, field("device"))) {
-      const auto it = std::find(kDevices.begin(), kDevices.end(), *t);
-      if (it == kDevices.end())
-        n.report(d_, field("device"),
-                 withSuggestions("unknown device '" + *t + "'; expected keyboard, gamepad or touch",
-                                 *t, kDevices));
-      else
-        out.device = static_cast<InputDevice>(it - kDevices.begin());
-    }
-  }
-  if (const YamlNode n = root.get("prefs"); n && !n.isNull()) {
-    auto m = namedValues<PrefValue>(
-        n, field("prefs"), [&](const YamlNode& x, const Ctx& cx) { return prefValue(x, cx); });
-    if (m) out.prefs = std::move(*m);
-  }
-  if (const YamlNode n = root.get("prefsFile")) {
-    if (auto s = name(n, field("prefsFile"))) out.prefsFile = resolve(*s);
-  }
-  if (const YamlNode n = root.get("ads"); n && !n.isNull()) {
-    const Ctx ac = field("ads");
-    if (n.expectMap(d_, ac, "{interstitial: ..., rewarded: ..., secondInterstitial: ...}")) {
-      n.checkKeys(kAdKinds, d_, ac);
-      AdStock* slots[] = {&out.interstitial, &out.rewarded, &out.secondInterstitial};
-      for (std::size_t i = 0; i < kAdKinds.size(); ++i)
-        if (const YamlNode k = n.get(kAdKinds[i]))
-          if (auto s = adStock(k, top.withField("ads." + kAdKinds[i]))) *slots[i] = *s;
-    }
-  }
-  if (const YamlNode n = root.get("trace")) {
-    const Ctx tc = field("trace");
-    if (n.expectSequence(d_, tc, "a list of log, scenes, active, ads, sequences")) {
-      out.trace.clear();
-      for (const YamlNode& e : n.elements()) {
-        auto t = e.readString(d_, tc);
-        if (!t) continue;
-        const auto it = std::find(kTraceKinds.begin(), kTraceKinds.end(), *t);
-        if (it == kTraceKinds.end()) {
-          e.report(d_, tc, withSuggestions("unknown trace kind '" + *t + "'", *t, kTraceKinds));
-          continue;
-        }
-        const auto k = static_cast<TraceKind>(it - kTraceKinds.begin());
-        if (!out.traces(k)) out.trace.push_back(k);
-      }
-    }
-  }
-  if (const YamlNode n = root.get("steps"); n && !n.isNull()) {
-    if (n.expectSequence(d_, field("steps"), "a list of steps")) {
-      const std::vector<YamlNode> items = n.elements();
-      for (std::size_t i = 0; i < items.size(); ++i)
-        if (auto s = step(items[i], i)) out.steps.push_back(std::move(*s));
-    }
-  }
+std::optional<FramesStep> FramesStep::parse(const ScenarioItem& in) {
+  auto k = in.read.count(in.value, in.ctx);
+  if (!k) return std::nullopt;
+  return FramesStep{*k, in.line};
 }
 
-}  // namespace
+std::optional<UntilStep> UntilStep::parse(const ScenarioItem& in) {
+  double within = UntilStep{}.within;
+  auto e = in.read.expectation(in.value, in.ctx, &within);
+  if (!e) return std::nullopt;
+  return UntilStep{std::move(*e), within, in.line};
+}
+
+std::optional<DeviceStep> DeviceStep::parse(const ScenarioItem& in) {
+  auto d = in.read.device(in.value, in.ctx);
+  if (!d) return std::nullopt;
+  return DeviceStep{*d, in.line};
+}
+
+std::optional<AxisStep> AxisStep::parse(const ScenarioItem& in) {
+  auto m = in.read.namedValues<double>(
+      in.value, in.ctx,
+      [&](const YamlNode& x, const DiagnosticContext& cx) { return x.readFloat(in.diags(), cx); });
+  if (!m) return std::nullopt;
+  return AxisStep{std::move(*m), in.line};
+}
+
+std::optional<CallStep> CallStep::parse(const ScenarioItem& in) {
+  const YamlNode& v = in.value;
+  if (!in.read.shape(v, in.ctx, "{object: PATH, component: TYPE, op: NAME}",
+                     {"object", "component", "op"}, {"arg"}))
+    return std::nullopt;
+  auto n = in.read.names(v, in.ctx, {"object", "component", "op"});
+  std::optional<std::string> arg;
+  bool ok = n.has_value();
+  if (const YamlNode a = v.get("arg")) {
+    arg = a.readString(in.diags(), in.field("arg"));
+    ok = ok && arg;
+  }
+  if (!ok) return std::nullopt;
+  return CallStep{(*n)[0], (*n)[1], (*n)[2], arg, in.line};
+}
+
+std::optional<StartStep> StartStep::parse(const ScenarioItem& in) {
+  const std::initializer_list<std::string_view> keys = {"object", "component", "sequence"};
+  if (!in.read.shape(in.value, in.ctx, "{object: PATH, component: TYPE, sequence: NAME}", keys))
+    return std::nullopt;
+  auto n = in.read.names(in.value, in.ctx, keys);
+  if (!n) return std::nullopt;
+  return StartStep{(*n)[0], (*n)[1], (*n)[2], in.line};
+}
+
+std::optional<SetStep> SetStep::parse(const ScenarioItem& in) {
+  if (!in.read.shape(in.value, in.ctx, "{object: PATH, component: TYPE, field: NAME, value: VALUE}",
+                     {"object", "component", "field", "value"}))
+    return std::nullopt;
+  auto n = in.read.names(in.value, in.ctx, {"object", "component", "field"});
+  if (!n) return std::nullopt;
+  return SetStep{(*n)[0], (*n)[1], (*n)[2], in.read.value(in.value.get("value")), in.line};
+}
+
+std::optional<ExpectStep> ExpectStep::parse(const ScenarioItem& in) {
+  auto e = in.read.expectation(in.value, in.ctx, nullptr);
+  if (!e) return std::nullopt;
+  return ExpectStep{std::move(*e), in.line};
+}
+
+// --- values and the file ---------------------------------------------------------------------
 
 std::optional<Vec3> ScenarioValue::asVec3() const {
   if (kind != Kind::List || list.size() != 3) return std::nullopt;
@@ -796,75 +490,7 @@ std::string describe(const ScenarioValue& v) {
 }
 
 std::string describe(const Expectation& e) {
-  return std::visit(
-      Overload{
-          [](const ActiveExpect& x) { return "active " + x.path; },
-          [](const InactiveExpect& x) { return "inactive " + x.path; },
-          [](const ExistsExpect& x) { return "exists " + x.path; },
-          [](const MissingExpect& x) { return "missing " + x.path; },
-          [](const HasExpect& x) { return "has " + x.object + " " + x.component; },
-          [](const LacksExpect& x) { return "lacks " + x.object + " " + x.component; },
-          [](const SceneExpect& x) { return "scene " + x.name; },
-          [](const LogExpect& x) {
-            return "log " + quote(x.text) + (x.count ? " x" + std::to_string(*x.count) : "");
-          },
-          [](const NoLogExpect& x) { return "nolog " + quote(x.text); },
-          [](const ErrorExpect& x) { return "error " + quote(x.text); },
-          [](const PrefExpect& x) {
-            return "pref " + x.key + (x.equals ? " = " + prefText(*x.equals) : " absent");
-          },
-          [](const FieldExpect& x) {
-            return "field " + x.object + " " + x.component + "." + x.field + " = " +
-                   describe(x.equals) + (x.near ? " within " + formatNumber(*x.near) : "");
-          },
-          [](const CountExpect& x) { return "count " + x.name + " = " + std::to_string(x.equals); },
-          [](const TaggedExpect& x) {
-            return "tagged " + x.tag + " = " + std::to_string(x.equals);
-          },
-          [](const PositionExpect& x) {
-            return "position " + x.path + " near " + formatVector(x.near) + " within " +
-                   formatNumber(x.within);
-          },
-          [](const RotationExpect& x) {
-            return "rotation " + x.path + " near " + formatVector(x.near) + " within " +
-                   formatNumber(x.within);
-          },
-          [](const TimeScaleExpect& x) { return "timeScale " + formatNumber(x.value); },
-          [](const FrameRateExpect& x) { return "frameRate " + std::to_string(x.value); },
-          [](const AudioPausedExpect& x) {
-            return std::string("audioPaused ") + (x.value ? "true" : "false");
-          },
-          [](const SoundExpect& x) {
-            return "sound " + x.path + " played " + std::to_string(x.played);
-          },
-          [](const AdsExpect& x) {
-            std::string out = "ads";
-            auto part = [&out](const char* name, const std::optional<int>& n) {
-              if (!n) return;
-              out += (out.size() > 3 ? ", " : " ") + std::string(name) + " " + std::to_string(*n);
-            };
-            part("interstitial", x.interstitial);
-            part("rewarded", x.rewarded);
-            part("secondInterstitial", x.secondInterstitial);
-            return out;
-          },
-          [](const UrlsExpect& x) {
-            std::string out = "urls [";
-            for (std::size_t i = 0; i < x.urls.size(); ++i)
-              out += (i ? ", " : "") + quote(x.urls[i]);
-            return out + "]";
-          },
-          [](const QuitExpect& x) { return std::string("quit ") + (x.value ? "true" : "false"); },
-          [](const AnimatorExpect& x) {
-            std::string out = "animator " + x.path + " layer " + std::to_string(x.layer);
-            if (x.state) out += " state " + quote(*x.state);
-            for (const auto& [k, b] : x.bools) out += " " + k + "=" + (b ? "true" : "false");
-            for (const auto& [k, i] : x.ints) out += " " + k + "=" + std::to_string(i);
-            for (const auto& [k, f] : x.floats) out += " " + k + "=" + formatNumber(f);
-            return out;
-          },
-      },
-      e);
+  return std::visit([](const auto& x) { return x.describe(); }, e);
 }
 
 int lineOf(const Expectation& e) {
@@ -875,34 +501,28 @@ int lineOf(const Step& s) {
   return std::visit([](const auto& x) { return x.line; }, s);
 }
 
-std::string_view stepKind(const Step& s) {
-  static constexpr std::string_view kNames[] = {"wait",  "frames", "until",   "hold", "release",
-                                                "press", "device", "axis",    "drag", "drop",
-                                                "click", "call",   "start",   "set",  "move",
-                                                "show",  "hide",   "destroy", "load", "expect"};
-  static_assert(std::size(kNames) == std::variant_size_v<Step>);
-  return kNames[s.index()];
+namespace {
+
+std::optional<Scenario> parseDocument(const YamlDocument& doc, const std::filesystem::path& file,
+                                      Diagnostics& diags, std::size_t before) {
+  Scenario out;
+  out.path = file;
+  if (doc.root().present()) ScenarioReader(diags, file.parent_path()).scenario(doc.root(), out);
+  if (diags.count() != before) return std::nullopt;
+  return out;
 }
+
+}  // namespace
 
 std::optional<Scenario> parseScenario(std::string_view text, const std::filesystem::path& file,
                                       Diagnostics& diags) {
   const std::size_t before = diags.count();
-  YamlDocument doc = YamlDocument::fromText(text, file.string(), diags);
-  Scenario out;
-  out.path = file;
-  if (doc.root().present()) ScenarioParser(diags, file).parse(doc.root(), out);
-  if (diags.count() != before) return std::nullopt;
-  return out;
+  return parseDocument(YamlDocument::fromText(text, file.string(), diags), file, diags, before);
 }
 
 std::optional<Scenario> parseScenario(const std::filesystem::path& file, Diagnostics& diags) {
   const std::size_t before = diags.count();
-  YamlDocument doc = YamlDocument::fromFile(file, diags);
-  Scenario out;
-  out.path = file;
-  if (doc.root().present()) ScenarioParser(diags, file).parse(doc.root(), out);
-  if (diags.count() != before) return std::nullopt;
-  return out;
+  return parseDocument(YamlDocument::fromFile(file, diags), file, diags, before);
 }
 
 }  // namespace sf

@@ -1,8 +1,23 @@
 #pragma once
 // A scenario file (tests/scenarios/*.yaml, `streetfall run SCENARIO`) parsed into plain
-// structs: the run's settings, the starting preferences and advertising stock, and the steps
+// types: the run's settings, the starting preferences and advertising stock, and the steps
 // with their expectations. Parsing checks forms only; names of objects, components, fields,
 // controls and scenes are checked by the run, which knows the build.
+//
+// The language is written by type. Each step and each expectation is one struct that
+// carries its name in the file (`kName`), the keys that may stand beside that name
+// (`kKeys`, expectations only), its parser (`parse`, defined in Scenario.cpp), its
+// description (`describe`, expectations) and what it does in a run (`perform` for a step,
+// defined in ScenarioRunner.cpp; `holds` for an expectation, in ScenarioChecks.cpp). The
+// lists of names, the dispatch on them and `stepKind` are derived from the `Step` and
+// `Expectation` variants, so a type without one of those pieces fails to build.
+//
+// To add a step (say `turn: {object: PATH, by: [x, y, z]}`):
+//   1. declare `struct TurnStep` below, beside the other steps, with `kName = "turn"`, its
+//      fields, `int line`, `parse` and `perform`, and add it to `Step`;
+//   2. define `TurnStep::parse` in Scenario.cpp with the readers of ScenarioReader.h;
+//   3. define `TurnStep::perform` in ScenarioRunner.cpp with what ScenarioRunner offers.
+// An expectation is added the same way, with `describe` and `holds` instead of `perform`.
 //
 // Besides the documented keys the parser accepts:
 // - `until` takes `timeout: SECONDS` as another name for `within`. In an `until` on a
@@ -12,6 +27,7 @@
 // - `drop`, `click`, `show`, `hide` and `destroy` take the path as a text or as `{object: PATH}`;
 // - `trace` defaults to `[log, scenes]` when left out; `trace: []` shows neither.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,6 +42,9 @@
 #include "platform/io/Diagnostics.h"
 
 namespace sf {
+
+class ScenarioItem;    // what a parser reads: app/ScenarioReader.h
+class ScenarioRunner;  // what a step acts on and an expectation looks at: app/ScenarioRunner.h
 
 /// A value written in a scenario for a component field, whose type only the run knows.
 struct ScenarioValue {
@@ -48,122 +67,188 @@ struct ScenarioValue {
 using PrefValue = std::variant<int, std::string>;
 
 // --- Expectations: one struct per form; `line` is where the expectation starts. -------------
+//
+// Every expectation has `kName`, `parse`, `describe` (short text for the trace: `active
+// Canvas/YouWon`, `log "Youwon" x2`) and `holds` (whether it holds now; `found` says what was
+// found). `kKeys` lists the keys that may stand beside the name, when there are any.
+
+#define SF_EXPECTATION(Type)                                \
+  static std::optional<Type> parse(const ScenarioItem& in); \
+  std::string describe() const;                             \
+  bool holds(ScenarioRunner& run, std::string& found) const
 
 struct ActiveExpect {
+  static constexpr std::string_view kName = "active";
   std::string path;
   int line = 0;
+  SF_EXPECTATION(ActiveExpect);
 };
 struct InactiveExpect {
+  static constexpr std::string_view kName = "inactive";
   std::string path;
   int line = 0;
+  SF_EXPECTATION(InactiveExpect);
 };
 struct ExistsExpect {
+  static constexpr std::string_view kName = "exists";
   std::string path;
   int line = 0;
+  SF_EXPECTATION(ExistsExpect);
 };
 struct MissingExpect {
+  static constexpr std::string_view kName = "missing";
   std::string path;
   int line = 0;
+  SF_EXPECTATION(MissingExpect);
 };
 struct HasExpect {
+  static constexpr std::string_view kName = "has";
   std::string object, component;
   int line = 0;
+  SF_EXPECTATION(HasExpect);
 };
 struct LacksExpect {
+  static constexpr std::string_view kName = "lacks";
   std::string object, component;
   int line = 0;
+  SF_EXPECTATION(LacksExpect);
 };
 struct SceneExpect {
+  static constexpr std::string_view kName = "scene";
   std::string name;
   int line = 0;
+  SF_EXPECTATION(SceneExpect);
 };
 /// A log line with exactly this text; `count` asks for exactly that many.
 struct LogExpect {
+  static constexpr std::string_view kName = "log";
+  static constexpr std::array<std::string_view, 1> kKeys = {"count"};
   std::string text;
   std::optional<int> count;
   int line = 0;
+  SF_EXPECTATION(LogExpect);
 };
 struct NoLogExpect {
+  static constexpr std::string_view kName = "nolog";
   std::string text;
   int line = 0;
+  SF_EXPECTATION(NoLogExpect);
 };
 /// An error line containing `text`.
 struct ErrorExpect {
+  static constexpr std::string_view kName = "error";
   std::string text;
   int line = 0;
+  SF_EXPECTATION(ErrorExpect);
 };
 /// The store holds `equals` under `key`, or (with `absent`) nothing.
 struct PrefExpect {
+  static constexpr std::string_view kName = "pref";
+  static constexpr std::array<std::string_view, 2> kKeys = {"equals", "absent"};
   std::string key;
   std::optional<PrefValue> equals;
   bool absent = false;
   int line = 0;
+  SF_EXPECTATION(PrefExpect);
 };
 /// A component field (`enabled` names a behaviour's enabled flag) has a value; with `near`,
 /// floats and vectors may differ by that much.
 struct FieldExpect {
+  static constexpr std::string_view kName = "field";
+  static constexpr std::array<std::string_view, 2> kKeys = {"equals", "near"};
   std::string object, component, field;
   ScenarioValue equals;
   std::optional<double> near;
   int line = 0;
+  SF_EXPECTATION(FieldExpect);
 };
 struct CountExpect {
+  static constexpr std::string_view kName = "count";
+  static constexpr std::array<std::string_view, 1> kKeys = {"equals"};
   std::string name;
   int equals = 0;
   int line = 0;
+  SF_EXPECTATION(CountExpect);
 };
 struct TaggedExpect {
+  static constexpr std::string_view kName = "tagged";
+  static constexpr std::array<std::string_view, 1> kKeys = {"equals"};
   std::string tag;
   int equals = 0;
   int line = 0;
+  SF_EXPECTATION(TaggedExpect);
 };
 /// World position within `within` units of `near`.
 struct PositionExpect {
+  static constexpr std::string_view kName = "position";
+  static constexpr std::array<std::string_view, 2> kKeys = {"near", "within"};
   std::string path;
   Vec3 near{0.0f};
   double within = 0.01;
   int line = 0;
+  SF_EXPECTATION(PositionExpect);
 };
 /// World rotation within `within` degrees of the rotation with Euler angles `near` (degrees).
 struct RotationExpect {
+  static constexpr std::string_view kName = "rotation";
+  static constexpr std::array<std::string_view, 2> kKeys = {"near", "within"};
   std::string path;
   Vec3 near{0.0f};
   double within = 0.1;
   int line = 0;
+  SF_EXPECTATION(RotationExpect);
 };
 struct TimeScaleExpect {
+  static constexpr std::string_view kName = "timeScale";
   double value = 1;
   int line = 0;
+  SF_EXPECTATION(TimeScaleExpect);
 };
 struct FrameRateExpect {
+  static constexpr std::string_view kName = "frameRate";
   int value = 0;
   int line = 0;
+  SF_EXPECTATION(FrameRateExpect);
 };
 struct AudioPausedExpect {
+  static constexpr std::string_view kName = "audioPaused";
   bool value = false;
   int line = 0;
+  SF_EXPECTATION(AudioPausedExpect);
 };
 struct SoundExpect {
+  static constexpr std::string_view kName = "sound";
+  static constexpr std::array<std::string_view, 1> kKeys = {"played"};
   std::string path;
   int played = 0;
   int line = 0;
+  SF_EXPECTATION(SoundExpect);
 };
 /// Shown counts; only the kinds named are checked.
 struct AdsExpect {
+  static constexpr std::string_view kName = "ads";
   std::optional<int> interstitial, rewarded, secondInterstitial;
   int line = 0;
+  SF_EXPECTATION(AdsExpect);
 };
 /// Links opened, in order.
 struct UrlsExpect {
+  static constexpr std::string_view kName = "urls";
   std::vector<std::string> urls;
   int line = 0;
+  SF_EXPECTATION(UrlsExpect);
 };
 struct QuitExpect {
+  static constexpr std::string_view kName = "quit";
   bool value = true;
   int line = 0;
+  SF_EXPECTATION(QuitExpect);
 };
 /// An animator layer's state and parameters; only what is given is checked.
 struct AnimatorExpect {
+  static constexpr std::string_view kName = "animator";
+  static constexpr std::array<std::string_view, 5> kKeys = {"layer", "state", "bool", "int",
+                                                            "float"};
   std::string path;
   int layer = 0;
   std::optional<std::string> state;
@@ -171,7 +256,10 @@ struct AnimatorExpect {
   std::vector<std::pair<std::string, int>> ints;
   std::vector<std::pair<std::string, double>> floats;
   int line = 0;
+  SF_EXPECTATION(AnimatorExpect);
 };
+
+#undef SF_EXPECTATION
 
 using Expectation =
     std::variant<ActiveExpect, InactiveExpect, ExistsExpect, MissingExpect, HasExpect, LacksExpect,
@@ -189,99 +277,146 @@ std::string describe(const ScenarioValue& v);
 int lineOf(const Expectation& e);
 
 // --- Steps: one struct per kind; `line` is where the step starts. ----------------------------
+//
+// Every step has `kName`, `parse` and `perform` (what it does to the run).
+
+#define SF_STEP(Type)                                       \
+  static std::optional<Type> parse(const ScenarioItem& in); \
+  void perform(ScenarioRunner& run) const
 
 /// Run frames for this much unscaled time, rounded up to whole frames.
 struct WaitStep {
+  static constexpr std::string_view kName = "wait";
   double seconds = 0;
   int line = 0;
+  SF_STEP(WaitStep);
 };
 struct FramesStep {
+  static constexpr std::string_view kName = "frames";
   int count = 0;
   int line = 0;
+  SF_STEP(FramesStep);
 };
 /// Run frames until the expectation holds; past `within` seconds the run fails.
 struct UntilStep {
+  static constexpr std::string_view kName = "until";
   Expectation expectation;
   double within = 30;
   int line = 0;
+  SF_STEP(UntilStep);
 };
 struct HoldStep {
+  static constexpr std::string_view kName = "hold";
   std::string control;
   int line = 0;
+  SF_STEP(HoldStep);
 };
 struct ReleaseStep {
+  static constexpr std::string_view kName = "release";
   std::string control;
   int line = 0;
+  SF_STEP(ReleaseStep);
 };
 /// Hold a control for exactly the next frame.
 struct PressStep {
+  static constexpr std::string_view kName = "press";
   std::string control;
   int line = 0;
+  SF_STEP(PressStep);
 };
-
 struct DeviceStep {
+  static constexpr std::string_view kName = "device";
   InputDevice device = InputDevice::Keyboard;
   int line = 0;
+  SF_STEP(DeviceStep);
 };
 /// Virtual axis values, in file order; they keep their values until set again.
 struct AxisStep {
+  static constexpr std::string_view kName = "axis";
   std::vector<std::pair<std::string, double>> values;
   int line = 0;
+  SF_STEP(AxisStep);
 };
 /// Drag a pointer on an on-screen element by `to` screen units.
 struct DragStep {
+  static constexpr std::string_view kName = "drag";
   std::string object;
   Vec2 to{0.0f};
   int line = 0;
+  SF_STEP(DragStep);
 };
 struct DropStep {
+  static constexpr std::string_view kName = "drop";
   std::string object;
   int line = 0;
+  SF_STEP(DropStep);
 };
 struct ClickStep {
+  static constexpr std::string_view kName = "click";
   std::string path;
   int line = 0;
+  SF_STEP(ClickStep);
 };
 struct CallStep {
+  static constexpr std::string_view kName = "call";
   std::string object, component, op;
   std::optional<std::string> arg;
   int line = 0;
+  SF_STEP(CallStep);
 };
 struct StartStep {
+  static constexpr std::string_view kName = "start";
   std::string object, component, sequence;
   int line = 0;
+  SF_STEP(StartStep);
 };
 struct SetStep {
+  static constexpr std::string_view kName = "set";
   std::string object, component, field;
   ScenarioValue value;
   int line = 0;
+  SF_STEP(SetStep);
 };
 /// Put the object at this world position at once.
 struct MoveStep {
+  static constexpr std::string_view kName = "move";
   std::string object;
   Vec3 to{0.0f};
   int line = 0;
+  SF_STEP(MoveStep);
 };
 struct ShowStep {
+  static constexpr std::string_view kName = "show";
   std::string path;
   int line = 0;
+  SF_STEP(ShowStep);
 };
 struct HideStep {
+  static constexpr std::string_view kName = "hide";
   std::string path;
   int line = 0;
+  SF_STEP(HideStep);
 };
 struct DestroyStep {
+  static constexpr std::string_view kName = "destroy";
   std::string path;
   int line = 0;
+  SF_STEP(DestroyStep);
 };
 struct LoadStep {
+  static constexpr std::string_view kName = "load";
   std::string scene;
   int line = 0;
+  SF_STEP(LoadStep);
 };
 struct ExpectStep {
+  static constexpr std::string_view kName = "expect";
   Expectation expectation;
   int line = 0;
+  SF_STEP(ExpectStep);
 };
+
+#undef SF_STEP
 
 using Step = std::variant<WaitStep, FramesStep, UntilStep, HoldStep, ReleaseStep, PressStep,
                           DeviceStep, AxisStep, DragStep, DropStep, ClickStep, CallStep, StartStep,

@@ -1,9 +1,12 @@
 #pragma once
 // Plays a scenario on a game session: feeds its input, runs frames, checks its
 // expectations and writes the trace. Steps that act happen between frames; input steps
-// take effect from the next frame.
+// take effect from the next frame. What each step does is its `perform` (defined in
+// ScenarioRunner.cpp) and what each expectation checks is its `holds` (ScenarioChecks.cpp),
+// both written against the public part of this class.
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -14,6 +17,7 @@ namespace sf {
 
 class GameSession;
 class Component;
+class Runtime;
 class SceneObject;
 
 struct RunResult {
@@ -38,14 +42,33 @@ class ScenarioRunner {
   /// Whether an expectation holds now; `found` says what was found when it does not.
   bool holds(const Expectation& e, std::string& found);
 
+  // --- what steps and expectations use ------------------------------------------------------
+
+  GameSession& session() { return session_; }
+  Runtime& runtime();
+  /// Runs one frame; false when the frame hook stopped the run there.
+  bool frame();
+  /// Counts an expectation and traces `ok WHAT` or `FAIL WHAT (found FOUND)`.
+  void record(bool ok, const std::string& what, const std::string& found);
+  /// The step being performed could not act: counts as a failed expectation.
+  void fail(const std::string& why);
+  /// Ends the run after the step being performed.
+  void stop() { result_.stopped = true; }
+
+  /// The first object at the path in the running scene, or null.
+  SceneObject* find(const std::string& path);
+  /// The object at the path, or null with `error` saying why.
+  SceneObject* object(const std::string& path, std::string& error);
+  /// The object's component of that type, or null with `error` saying why.
+  Component* component(const std::string& path, const std::string& type, std::string& error);
+  /// The object a step acts on; without one the step fails and the answer is null.
+  SceneObject* target(const std::string& path);
+  /// The component a step acts on; without one the step fails and the answer is null.
+  Component* target(const std::string& path, const std::string& type);
+
  private:
   struct Observer;
-  void frame();
   void perform(const Step& step, size_t index);
-  void record(bool ok, const std::string& what, const std::string& found);
-  void stepFailed(size_t index, const Step& step, const std::string& why);
-  SceneObject* object(const std::string& path, std::string& error);
-  Component* component(const std::string& path, const std::string& type, std::string& error);
 
   GameSession& session_;
   const Scenario& scenario_;
@@ -53,6 +76,8 @@ class ScenarioRunner {
   RunResult result_;
   std::unique_ptr<Observer> observer_;
   int logObserver_ = 0;
+  const Step* step_ = nullptr;  ///< the step being performed
+  size_t stepIndex_ = 0;
   std::function<bool()> frameHook_;
 };
 

@@ -28,6 +28,9 @@ void Animator::onWake() {
     scene().system<AnimatorSystem>().add(*this);
   }
   playback();
+  bindPose_.clear();
+  for (const auto& [name, object] : bones)
+    if (SceneObject* b = object.get()) bindPose_.push_back({object, b->localRotation()});
 }
 
 std::string Animator::prefix() const { return "Animator on " + sceneObject().path() + ": "; }
@@ -58,6 +61,13 @@ AnimatorPlayback* Animator::playback() const {
 
 void Animator::advance(double dt) {
   if (AnimatorPlayback* p = playback()) p->update(dt);
+  poseBones();
+}
+
+void Animator::poseBones() {
+  // Headless there are no clip curves: the pose of every frame is the bind pose.
+  for (const BonePose& pose : bindPose_)
+    if (SceneObject* b = pose.bone.get()) b->setLocalRotation(pose.localRotation);
 }
 
 std::string_view Animator::clipOf(const ClipEvent& event) const {

@@ -52,11 +52,15 @@ class Animator : public Behaviour {
   Ref<AnimatorControllerAsset> controller;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   /// Humanoid bone name ("RightHand", "Head", ...) to the scene object standing for it.
+  /// Each update poses these objects: every bone's local rotation is set to its pose for the
+  /// frame (the bind pose, the rotation it had when the animator woke), so corrections made
+  /// after the animators run (aiming, hand IK) start each frame from the animated pose.
   std::map<std::string, Ref<SceneObject>> bones;
 
   void onWake() override;
 
-  /// Advances the playback by `dt` seconds and fires its events (the AnimatorSystem calls it).
+  /// Advances the playback by `dt` seconds, fires its events and poses the bones (the
+  /// AnimatorSystem calls it).
   void advance(double dt);
 
   // States.
@@ -118,6 +122,8 @@ class Animator : public Behaviour {
   void resetTriggerOp(const std::string& name) { resetTrigger(name); }
 
   void fireEvent(const ClipEvent& event);
+  /// Sets every mapped bone's local rotation to its pose for this frame.
+  void poseBones();
   /// The clip that owns `event`, for the warning's text.
   std::string_view clipOf(const ClipEvent& event) const;
   /// Logs `text` once per `key` for this animator.
@@ -130,6 +136,11 @@ class Animator : public Behaviour {
   mutable std::vector<std::string> warned_;
   std::vector<const ClipEvent*> unhandledWarned_;
   bool registered_ = false;
+  struct BonePose {
+    Ref<SceneObject> bone;
+    Quat localRotation;
+  };
+  std::vector<BonePose> bindPose_;  // taken at wake
 };
 
 }  // namespace sf

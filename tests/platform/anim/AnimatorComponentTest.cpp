@@ -286,6 +286,29 @@ TEST(AnimatorComponent, ParametersLayersBonesAndClipLengths) {
   EXPECT_EQ(a.clipLength("Aim"), 0.75);    // failing that, by state name
 }
 
+TEST(AnimatorComponent, EachUpdatePosesTheBonesAndLaterCorrectionsStand) {
+  AnimatorFixture f;
+  AnimatorControllerAsset& asset = f.controller(attackController());
+  f.addScene("s", [&](Scene& s) {
+    SceneObject& o = s.createObject("Hero");
+    SceneObject& arm = s.createObject("Arm", &o);
+    arm.setLocalRotation(math::euler({0, 30, 0}));
+    s.createObject("Other", &o);
+    Animator& a = o.addComponent<Animator>();
+    a.controller = &asset;
+    a.bones["RightUpperArm"] = &arm;
+  });
+  Scene& s = f.start("s");
+  SceneObject& arm = *s.findPath("Hero/Arm");
+  SceneObject& other = *s.findPath("Hero/Other");
+  arm.setLocalRotation(math::euler({45, 0, 0}));  // a correction made after the animators
+  other.setLocalRotation(math::euler({45, 0, 0}));
+  EXPECT_LT(math::angle(arm.localRotation(), math::euler({45, 0, 0})), 0.01f);
+  f.frames(1);
+  EXPECT_LT(math::angle(arm.localRotation(), math::euler({0, 30, 0})), 0.01f);    // posed again
+  EXPECT_LT(math::angle(other.localRotation(), math::euler({45, 0, 0})), 0.01f);  // not a bone
+}
+
 TEST(AnimatorComponent, SpawnedCopiesRunAndDestroyedAnimatorsLeaveTheSystem) {
   AnimatorFixture f;
   AnimatorControllerAsset& asset = f.controller(attackController());
