@@ -55,7 +55,7 @@ struct DrawCamera {
 struct DrawLight {
   Vec3 direction = glm::normalize(Vec3{0.3f, -1.0f, 0.5f});
   Vec3 color{1.0f, 0.97f, 0.92f};
-  float ambient = 0.35f;
+  float ambient = 0.45f;
 };
 
 enum class UiKind : std::uint8_t { Rect, Text };

@@ -13,44 +13,38 @@ namespace sf {
 
 namespace {
 
+// Lit per vertex: the primitives' faces are flat or finely cut, and a software renderer pays
+// for every instruction per pixel.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
-  mat3 m = mat3(aModel);
-  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-  vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-  vColor = aColor;
-  vWorld = world.xyz;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-out vec4 fragColor;
+out vec4 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  mat3 m = mat3(aModel);
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = vColor.rgb * (uAmbient * mix(0.7, 1.0, sky) + (1.0 - uAmbient) * diffuse * uLightColor);
-  float fog = clamp((length(vWorld - uEye) - 60.0) / 140.0, 0.0, 0.6);
-  fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+  vec3 lit = aColor.rgb * (uAmbient * mix(0.7, 1.0, sky) + (1.0 - uAmbient) * diffuse * uLightColor);
+  float fog = clamp((length(world.xyz - uEye) - 60.0) / 140.0, 0.0, 0.6);
+  vColor = vec4(mix(lit, uFogColor, fog), aColor.a);
+  gl_Position = uViewProjection * world;
 }
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 const char* kLineVertex = R"(#version 330 core
@@ -363,15 +357,15 @@ bool Renderer::init(const FontAtlas& font, std::string& error) {
     glVertexAttribDivisor(2 + i, 1);
   }
 
-  // The ground grid: 1 m lines over 200 m, every tenth one stronger.
+  // The ground grid: 1 m lines over 100 m, every tenth one stronger.
   std::vector<LineVertex> grid;
-  for (int i = -100; i <= 100; ++i) {
+  for (int i = -50; i <= 50; ++i) {
     float f = static_cast<float>(i);
     Vec4 c = i % 10 == 0 ? Vec4{0.1f, 0.1f, 0.12f, 0.35f} : Vec4{0.1f, 0.1f, 0.12f, 0.15f};
-    grid.push_back({{f, 0.01f, -100.0f}, c});
-    grid.push_back({{f, 0.01f, 100.0f}, c});
-    grid.push_back({{-100.0f, 0.01f, f}, c});
-    grid.push_back({{100.0f, 0.01f, f}, c});
+    grid.push_back({{f, 0.01f, -50.0f}, c});
+    grid.push_back({{f, 0.01f, 50.0f}, c});
+    grid.push_back({{-50.0f, 0.01f, f}, c});
+    grid.push_back({{50.0f, 0.01f, f}, c});
   }
   m.gridCount = static_cast<GLsizei>(grid.size());
   auto lineLayout = [] {
@@ -433,9 +427,10 @@ void Renderer::draw(const DrawList& list) {
   glDepthFunc(GL_LEQUAL);
   // No face culling: the primitives are few, and their windings need not agree.
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  // Colour blends; alpha accumulates coverage so a read-back frame stays opaque.
+  // Colour blends; alpha accumulates coverage so a read-back frame stays opaque. The
+  // primitives are opaque and draw without blending (cheaper on a software renderer).
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
 
   const Mat4 viewProjection = list.camera.projection * list.camera.view;
 
@@ -484,6 +479,7 @@ void Renderer::draw(const DrawList& list) {
   }
 
   // The grid over the ground, then the overlay's lines over everything.
+  glEnable(GL_BLEND);
   glUseProgram(m.lineProgram);
   glUniformMatrix4fv(glGetUniformLocation(m.lineProgram, "uViewProjection"), 1, GL_FALSE,
                      glm::value_ptr(viewProjection));
