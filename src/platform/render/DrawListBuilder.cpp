@@ -46,6 +46,11 @@ const Vec4 kTrailColor{1.0f, 0.30f, 0.80f, 1.0f};
 const Vec4 kNavColor{0.25f, 0.55f, 1.0f, 0.55f};
 const Vec4 kLabelColor{1.0f, 1.0f, 0.85f, 1.0f};
 const Vec4 kMarkColor{0.95f, 0.95f, 0.95f, 1.0f};
+const Vec4 kLockShade{0.05f, 0.05f, 0.07f, 0.6f};
+constexpr std::string_view kLockText = "locked";
+const Vec2 kPlacedSize{160.0f, 100.0f};
+// A scene with nothing in its world (a menu) is drawn on a dark backdrop without the grid.
+const Vec3 kMenuBackdrop{0.10f, 0.12f, 0.17f};
 
 DrawShape drawShape(ColliderShape s) {
   switch (s) {
@@ -71,16 +76,23 @@ Vec3 shapeSize(const ColliderDef& d) {
   return d.size;
 }
 
-/// An element that takes a place in an automatic column: a button, text, slider, or an image
-/// with nothing inside it (an image with children is a panel, which fills its parent).
+/// An element that takes a place in an automatic column: a button, a slider, or a text or an
+/// image with nothing inside it (one with children is a panel, which fills its parent).
 bool inColumn(const SceneObject& o) {
-  if (o.getComponent<Button>() || o.getComponent<Text>() || o.getComponent<Slider>()) return true;
-  return o.getComponent<Image>() && o.children().empty();
+  if (o.getComponent<Button>() || o.getComponent<Slider>()) return true;
+  return (o.getComponent<Text>() || o.getComponent<Image>()) && o.children().empty();
 }
 
 /// An element whose children, when they have no layout, fill it (a button's label).
 bool fillsChildren(const SceneObject& o) {
-  return o.getComponent<Button>() || o.getComponent<Slider>() || o.getComponent<Text>();
+  return o.getComponent<Button>() || o.getComponent<Slider>();
+}
+
+/// An element placed by its local position (screen units from its parent's centre), as the
+/// pointer input reads it, when it has no layout.
+bool placedByPosition(const SceneObject& o) {
+  const Vec3& p = o.localPosition();
+  return p.x != 0.0f || p.y != 0.0f;
 }
 
 bool hearsPointer(const SceneObject& o) {
@@ -129,6 +141,12 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) walk(*root, out);
   buildCamera(scene, out);
+  if (out.items.empty() && !options.topView) {
+    out.grid = false;
+    out.clearColor = kMenuBackdrop;
+  } else {
+    out.clearColor = DrawList{}.clearColor;
+  }
   updateTrail(scene);
   if (options.debug) addDebug(scene, out);
   if (options.topView) {
@@ -463,12 +481,14 @@ void DrawListBuilder::layoutCanvas(SceneObject& canvas, DrawList& out) {
 void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect, bool fill,
                                      DrawList& out) {
   // Elements without a layout: groups (and everything inside a leaf element) fill the
-  // parent; buttons, texts, sliders and bare images stack in a centred column, in scene order.
+  // parent; an element with a local position sits that far from the parent's centre;
+  // buttons, texts, sliders and bare images stack in a centred column, in scene order.
   float total = 0.0f;
   int leaves = 0;
   if (!fill)
     for (SceneObject* child : parent.children())
-      if (child->activeInHierarchy() && !child->getComponent<UiLayout>() && inColumn(*child)) {
+      if (child->activeInHierarchy() && !child->getComponent<UiLayout>() && inColumn(*child) &&
+          !placedByPosition(*child)) {
         total += columnHeight(*child) * scale_;
         ++leaves;
       }
@@ -479,6 +499,9 @@ void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect
     LayoutRect r = rect;
     if (const UiLayout* layout = child->getComponent<UiLayout>()) {
       r = placeElement(*layout, rect, scale_);
+    } else if (!fill && inColumn(*child) && placedByPosition(*child)) {
+      Vec2 at{child->localPosition().x, child->localPosition().y};
+      r = placeElement(Vec2{0.5f}, Vec2{0.5f}, Vec2{0.5f}, kPlacedSize, at, rect, scale_);
     } else if (!fill && inColumn(*child)) {
       float h = columnHeight(*child) * scale_;
       float w = std::min(columnWidth(*child) * scale_, rect.size.x);
@@ -531,6 +554,9 @@ void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect
     fillItem.color = kSliderFill;
     out.ui.push_back(fillItem);
   }
+  // A panel's own text is its title, across its top; its column sits below.
+  LayoutRect inner = rect;
+  bool panel = !button && !element.children().empty();
   if (text && text->enabled() && !text->text.empty()) {
     UiItem line;
     line.kind = UiKind::Text;
@@ -539,9 +565,31 @@ void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect
     line.textSize = text->size * scale_;
     line.color = Vec4{text->color, 1.0f};
     line.align = text->alignment;
+    if (panel) {
+      float band = std::min(rect.size.y * 0.35f, line.textSize * 2.0f);
+      line.rect.h = band;
+      inner.size.y -= band;
+    }
     out.ui.push_back(line);
   }
-  layoutChildren(element, rect, fillsChildren(element), out);
+  layoutChildren(element, inner, fillsChildren(element), out);
+  // A lock over a button that has no look of its own is shaded and marked.
+  if (button) {
+    const SceneObject* lock = button->blockedBy.get();
+    if (lock && lock->activeInHierarchy() && !lock->getComponent<Image>()) {
+      UiItem shade;
+      shade.rect = screen;
+      shade.color = kLockShade;
+      out.ui.push_back(shade);
+      UiItem mark;
+      mark.kind = UiKind::Text;
+      mark.rect = ScreenRect{screen.x, screen.y + screen.h * 0.6f, screen.w, screen.h * 0.4f};
+      mark.text = kLockText;
+      mark.textSize = std::min(18.0f * scale_, screen.h * 0.3f);
+      mark.color = Vec4{1.0f, 0.85f, 0.4f, 1.0f};
+      out.ui.push_back(mark);
+    }
+  }
 }
 
 }  // namespace sf

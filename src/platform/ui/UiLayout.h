@@ -16,8 +16,10 @@
 // lands at anchor box min + pivot * anchor box size + offset * scale. `scale` is how much the
 // window enlarges the canvas's reference resolution (the smaller of the two ratios).
 //
-// An element without a layout is placed automatically: an element with children fills its
-// parent; buttons, texts, images and sliders stack in a centred column in scene order.
+// An element without a layout is placed automatically: an element with a local position sits
+// that far (in reference units) from its parent's centre, as the pointer input reads it; a
+// group with children fills its parent, and a text on such a panel is its title across the
+// top; buttons, sliders and bare texts and images stack in a centred column in scene order.
 
 #include "platform/core/TypeBuilder.h"
 

@@ -371,4 +371,62 @@ TEST_F(UiDrawTest, ThePointerFindsTheTopmostTarget) {
   EXPECT_EQ(list.targetAt(targetOf(list, first)->rect.center())->object, first);
 }
 
+// Scenes written before layouts existed still look right: elements at a local position,
+// locked buttons, panels with a title, and menus without a world.
+TEST(UiDefaults, DerivedFromWhatTheSceneAlreadySays) {
+  CoreFixture f;
+  SceneObject *tile = nullptr, *lock = nullptr, *panel = nullptr, *inside = nullptr;
+  f.addScene("menu", [&](Scene& s) {
+    SceneObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    tile = &s.createObject("Level3", &canvas);
+    tile->setLocalPosition(Vec3{200.0f, -100.0f, 0.0f});
+    lock = &s.createObject("Lock", tile);
+    tile->addComponent<Button>().blockedBy = lock;
+    panel = &s.createObject("Panel", &canvas);
+    panel->addComponent<Text>().text = "Paused";
+    panel->getComponent<Text>()->size = 40.0f;
+    inside = &s.createObject("Resume", panel);
+    inside->addComponent<Button>();
+  });
+  f.start("menu");
+  f.frames(1);
+  DrawListBuilder builder;
+  DrawList list;
+  builder.build(*f.rt.scene(), 1280, 720, list);
+
+  EXPECT_FALSE(list.grid) << "nothing in the world: a menu";
+  const UiTarget* t = targetOf(list, tile);
+  ASSERT_NE(t, nullptr);
+  EXPECT_NEAR(t->rect.center().x, 640.0f + 200.0f, 0.01f);
+  EXPECT_NEAR(t->rect.center().y, 360.0f + 100.0f, 0.01f) << "y up";
+
+  auto texts = [&] {
+    std::vector<std::pair<std::string, ScreenRect>> out;
+    for (const UiItem& item : list.ui)
+      if (item.kind == UiKind::Text) out.emplace_back(std::string(item.text), item.rect);
+    return out;
+  };
+  auto hasText = [&](const std::string& what) {
+    for (const auto& [text, rect] : texts())
+      if (text == what) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasText("locked"));
+  lock->setActive(false);
+  builder.build(*f.rt.scene(), 1280, 720, list);
+  EXPECT_FALSE(hasText("locked")) << "an open level is not shaded";
+
+  // The title across the panel's top; its button centred in the rest, below the title.
+  ScreenRect title;
+  for (const auto& [text, rect] : texts())
+    if (text == "Paused") title = rect;
+  EXPECT_NEAR(title.y, 0.0f, 0.01f);
+  EXPECT_NEAR(title.h, 80.0f, 0.01f);
+  const UiTarget* resume = targetOf(list, inside);
+  ASSERT_NE(resume, nullptr);
+  EXPECT_GT(resume->rect.y, title.y + title.h);
+  EXPECT_NEAR(resume->rect.center().y, 80.0f + (720.0f - 80.0f) / 2, 0.01f);
+}
+
 }  // namespace
