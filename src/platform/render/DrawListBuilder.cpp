@@ -35,7 +35,7 @@ constexpr float kButtonWidth = 360.0f, kButtonHeight = 64.0f;
 constexpr float kTextWidth = 900.0f;
 constexpr float kLabelSize = 28.0f;
 
-const Vec4 kButtonFace{0.13f, 0.17f, 0.25f, 0.92f};
+const Vec4 kButtonFace{0.16f, 0.30f, 0.55f, 0.94f};
 const Vec4 kButtonFaceOff{0.30f, 0.30f, 0.32f, 0.75f};
 const Vec4 kSliderTrack{0.10f, 0.10f, 0.12f, 0.85f};
 const Vec4 kSliderFill{0.95f, 0.75f, 0.20f, 1.0f};
@@ -50,7 +50,7 @@ const Vec4 kLockShade{0.05f, 0.05f, 0.07f, 0.6f};
 constexpr std::string_view kLockText = "locked";
 const Vec2 kPlacedSize{160.0f, 100.0f};
 // A scene with nothing in its world (a menu) is drawn on a dark backdrop without the grid.
-const Vec3 kMenuBackdrop{0.10f, 0.12f, 0.17f};
+const Vec3 kMenuBackdrop{0.07f, 0.08f, 0.11f};
 
 DrawShape drawShape(ColliderShape s) {
   switch (s) {
