@@ -2,6 +2,7 @@
 
 #include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
+#include "missions/MissionsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/TypeRegistry.h"
@@ -26,6 +27,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registerFlowTypes(registry);
   registerPlayerTypes(registry);
   registerEnemiesTypes(registry);
+  registerMissionsTypes(registry);
 }
 
 }  // namespace sf

@@ -61,7 +61,9 @@ class Scene {
   /// Destroys the object and its children at the end of the frame (after `delay`
   /// seconds of scaled time when positive).
   void destroy(SceneObject& object, double delay = 0.0);
-  void destroy(Component& component);
+  /// Removes the component at the end of the frame (after `delay` seconds of scaled time
+  /// when positive); its sequences end with it.
+  void destroy(Component& component, double delay = 0.0);
 
   /// The first active object with this name, through the name index.
   SceneObject* find(std::string_view name) const;

@@ -263,3 +263,18 @@ TEST(Sequences, DestroyAfterSecondsWaitsInScaledTime) {
   t.frames(1);
   EXPECT_EQ(t.rt.scene()->findPath("T"), nullptr);  // gone at the end of frame 30
 }
+
+TEST(Sequences, RemovingAComponentAfterSecondsOutlivesItsObjectBeingHidden) {
+  SequenceTest t;
+  t.frames(1);
+  Timer* timer = t.timer;
+  t.rt.scene()->destroy(*timer, 0.5);
+  timer->sceneObject().setActive(false);  // hides the object: the removal still comes
+  t.frames(29);
+  SceneObject* object = t.rt.scene()->findPath("T");
+  ASSERT_NE(object, nullptr);
+  EXPECT_NE(object->getComponent<Timer>(), nullptr);
+  t.frames(1);
+  EXPECT_EQ(object->getComponent<Timer>(), nullptr);  // removed at the end of frame 30
+  EXPECT_EQ(t.rt.scene()->findPath("T"), object);     // the object stays
+}
