@@ -37,7 +37,7 @@ constexpr float kLabelSize = 28.0f;
 
 const Vec4 kButtonFace{0.16f, 0.30f, 0.55f, 0.94f};
 const Vec4 kButtonFaceOff{0.30f, 0.30f, 0.32f, 0.75f};
-const Vec4 kSliderTrack{0.10f, 0.10f, 0.12f, 0.85f};
+const Vec4 kSliderTrack{0.22f, 0.24f, 0.30f, 0.90f};
 const Vec4 kSliderFill{0.95f, 0.75f, 0.20f, 1.0f};
 const Vec4 kSolidOutline{0.20f, 1.0f, 0.35f, 1.0f};
 const Vec4 kTriggerOutline{1.0f, 0.85f, 0.10f, 1.0f};
@@ -188,7 +188,10 @@ void DrawListBuilder::buildCamera(Scene& scene, DrawList& out) {
     return;
   }
   cam.orthographic = false;
-  if (Camera* c = Camera::main(scene)) {
+  // The main camera; in a cut-scene that shows another one, the first active camera.
+  Camera* c = Camera::main(scene);
+  if (!c) c = scene.findActiveComponent<Camera>();
+  if (c) {
     const SceneObject& o = c->sceneObject();
     cam.position = o.position();
     cam.view = glm::lookAtLH(cam.position, cam.position + o.forward(), o.up());

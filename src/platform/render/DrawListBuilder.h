@@ -4,8 +4,9 @@
 // World: every active object with an enabled MeshRenderer is one item (see MeshRenderer for
 // its shape, size and colour); an active object without one is drawn from its enabled solid
 // colliders in a neutral colour. Capsules (characters) carry a facing mark in front of the
-// head. The camera is the scene's main camera (a default view of the origin without one); the
-// light is the first active, enabled Light's forward direction.
+// head. The camera is the scene's main camera, or the first active camera when none is tagged
+// so (a cut-scene's), or else a default view of the origin; the light is the first active,
+// enabled Light's forward direction.
 //
 // User interface: every active, enabled Canvas lays out its active elements (see UiLayout),
 // drawing in scene order so later elements lie on top: an Image's rectangle, a Button's face
