@@ -10,6 +10,12 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& settings, std
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  // The GL library is loaded once and kept (see the destructor), not with each window.
+  static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!glLoaded) {
+    error = std::string("no OpenGL library: ") + SDL_GetError();
+    return nullptr;
+  }
   std::unique_ptr<GameWindow> w(new GameWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -47,7 +53,9 @@ GameWindow::~GameWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   if (audioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  // Video stays initialised for the rest of the process: quitting it unloads the GL driver,
+  // whose own allocations then look lost to a leak checker, and a later window (the tests
+  // open several) would load it all again.
 }
 
 void GameWindow::pollEvents(EventInput& input, const DrawList& shown) {
