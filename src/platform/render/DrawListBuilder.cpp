@@ -225,9 +225,11 @@ void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
   const Collider* firstCollider = nullptr;
   bool anySolid = false;
   for (const auto& c : object.components()) {
-    if (!mesh)
-      if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()))
-        if (m->enabled()) mesh = m;
+    if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+      // A look switched off hides the object; its colliders are not drawn in its place.
+      if (!m->enabled()) return;
+      if (!mesh) mesh = m;
+    }
     if (auto* col = dynamic_cast<const Collider*>(c.get())) {
       if (!firstCollider) firstCollider = col;
       if (col->enabled() && !col->isTrigger()) anySolid = true;
@@ -435,6 +437,20 @@ void DrawListBuilder::addMap(Scene& scene, DrawList& out) {
     };
     for (SceneObject* root : scene.roots())
       if (root->activeInHierarchy()) visit(visit, *root);
+  }
+  // Characters ringed in their colour, so they stand out on the map.
+  for (size_t i = 0, n = out.items.size(); i < n; ++i) {
+    const DrawItem& item = out.items[i];
+    if (item.shape != DrawShape::Capsule) continue;
+    float r = std::max(0.9f, item.size.x * 1.5f);
+    constexpr int kSegments = 16;
+    for (int k = 0; k < kSegments; ++k) {
+      float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSegments;
+      float a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSegments;
+      Vec3 c = item.position + Vec3{0.0f, 1.5f, 0.0f};
+      out.lines.push_back({c + Vec3{std::cos(a0) * r, 0.0f, std::sin(a0) * r},
+                           c + Vec3{std::cos(a1) * r, 0.0f, std::sin(a1) * r}, item.color});
+    }
   }
   const Vec3 above{0.0f, 0.3f, 0.0f};
   for (size_t i = 1; i < trail_.size(); ++i)

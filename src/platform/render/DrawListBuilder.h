@@ -2,11 +2,11 @@
 // Builds a DrawList from the running scene, once per frame, reading the scene only.
 //
 // World: every active object with an enabled MeshRenderer is one item (see MeshRenderer for
-// its shape, size and colour); an active object without one is drawn from its enabled solid
-// colliders in a neutral colour. Capsules (characters) carry a facing mark in front of the
-// head. The camera is the scene's main camera, or the first active camera when none is tagged
-// so (a cut-scene's), or else a default view of the origin; the light is the first active,
-// enabled Light's forward direction.
+// its shape, size and colour), and one whose mesh renderer is disabled is not drawn; an active
+// object without one is drawn from its enabled solid colliders in a neutral colour. Capsules
+// (characters) carry a facing mark in front of the head. The camera is the scene's main camera, or
+// the first active camera when none is tagged so (a cut-scene's), or else a default view of the
+// origin; the light is the first active, enabled Light's forward direction.
 //
 // User interface: every active, enabled Canvas lays out its active elements (see UiLayout),
 // drawing in scene order so later elements lie on top: an Image's rectangle, a Button's face

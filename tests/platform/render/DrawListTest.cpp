@@ -130,6 +130,13 @@ TEST_F(DrawListTest, ObjectsAreDrawnFromTheirLookOrTheirColliders) {
   expectNear(b->size, Vec3{1.0f}, "ball diameter");
 
   EXPECT_EQ(itemOf(list, trigger, DrawShape::Box), nullptr) << "triggers are not drawn";
+
+  // A look switched off hides its object, colliders and all.
+  crate->getComponent<MeshRenderer>()->setEnabled(false);
+  hero->getComponent<MeshRenderer>()->setEnabled(false);
+  builder.build(*rt.scene(), 1280, 720, list);
+  EXPECT_EQ(itemOf(list, crate, DrawShape::Box), nullptr);
+  EXPECT_EQ(itemOf(list, hero, DrawShape::Capsule), nullptr);
   EXPECT_EQ(itemOf(list, hidden, DrawShape::Box), nullptr) << "inactive objects are not drawn";
 }
 
