@@ -187,13 +187,14 @@ int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
     return 2;
   }
   int status = 0;
+  // The store as it was before the scene began, which its replay starts from.
+  std::unique_ptr<SessionRecorder> recorder;
+  if (!options.record.empty())
+    recorder =
+        std::make_unique<SessionRecorder>(scene, options.device, session.frameRate, s->prefs());
   if (!rt.startScene(scene)) {
     status = 2;
   } else {
-    std::unique_ptr<SessionRecorder> recorder;
-    if (!options.record.empty())
-      recorder =
-          std::make_unique<SessionRecorder>(scene, options.device, session.frameRate, s->prefs());
     while (player->beforeFrame(true, recorder.get())) {
       rt.runFrame();
       if (recorder) recorder->frameRan();

@@ -22,7 +22,8 @@ class PreferencesStore;
 
 class SessionRecorder {
  public:
-  /// Starts the record: call after the first scene has started and before its first frame.
+  /// Starts the record with the store's contents: call before the first scene starts (its
+  /// start may write the store, and the replay starts it again).
   SessionRecorder(const std::string& scene, InputDevice device, double frameRate,
                   const PreferencesStore& prefs);
 

@@ -35,7 +35,7 @@ class WindowPlayTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  void open(const std::filesystem::path& build, const std::string& scene) {
+  void open(const std::filesystem::path& build, const std::string& scene, bool record = false) {
     SessionOptions options;
     options.buildFile = build;
     options.frameRate = 60;
@@ -47,6 +47,9 @@ class WindowPlayTest : public ::testing::Test {
     std::string error;
     player_ = WindowPlayer::open(session_->runtime(), w, error);
     ASSERT_TRUE(player_) << error;
+    if (record)  // before the scene starts, as `play --record` does
+      recorder_ =
+          std::make_unique<SessionRecorder>(scene, InputDevice::Keyboard, 60.0, session_->prefs());
     ASSERT_TRUE(session_->runtime().startScene(scene));
   }
   void openRoom() {
@@ -193,9 +196,7 @@ TEST_F(WindowPlayTest, PushedKeysMoveThePlayer) {
 }
 
 TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
-  openGame("level4");
-  recorder_ =
-      std::make_unique<SessionRecorder>("level4", InputDevice::Keyboard, 60.0, session_->prefs());
+  open(bundledBuildFile(), "level4", true);
   frames(2);
   key(SDL_SCANCODE_W, true);
   frames(30);
