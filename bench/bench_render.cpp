@@ -8,13 +8,13 @@
 
 #include <cstdlib>
 
-#include "AllocationCounter.h"
 #include "app/GameSession.h"
 #include "app/WindowPlayer.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/render/DrawListBuilder.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -41,13 +41,13 @@ void BM_DrawList(benchmark::State& state, std::string scene, bool debug) {
   DrawList list;
   builder.build(s, 1280, 720, list);
   builder.build(s, 1280, 720, list);
-  std::uint64_t before = bench::allocationCount();
+  std::uint64_t before = test::allocationCount();
   for (auto _ : state) {
     builder.build(s, 1280, 720, list);
     benchmark::DoNotOptimize(list.items.data());
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocationCount() - before) /
+      benchmark::Counter(static_cast<double>(test::allocationCount() - before) /
                          static_cast<double>(state.iterations()));
   state.counters["items"] = static_cast<double>(list.items.size());
 }

@@ -113,13 +113,11 @@ CallStatus Runtime::callOperation(Component& component, std::string_view op,
   return ok ? CallStatus::Ok : CallStatus::Failed;
 }
 
-SequenceHandle Runtime::startSequence(Component& component, std::string_view name, bool* found) {
+CallStatus Runtime::startSequence(Component& component, std::string_view name) {
   const SequenceInfo* info = component.type().findSequence(name);
-  if (found) *found = info != nullptr;
-  if (!info) return {};
-  SequenceHandle handle;
-  guard(&component, [&] { handle = component.startNamed(info->make(component), info->name); });
-  return handle;
+  if (!info) return CallStatus::UnknownSequence;
+  bool ok = guard(&component, [&] { component.startNamed(info->make(component), info->name); });
+  return ok ? CallStatus::Ok : CallStatus::Failed;
 }
 
 }  // namespace sf

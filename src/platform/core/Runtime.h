@@ -108,8 +108,8 @@ class Runtime {
   /// Calls an operation described by the component's type; errors are logged.
   CallStatus callOperation(Component& component, std::string_view op,
                            std::optional<std::string_view> arg);
-  /// Starts a sequence described by the component's type.
-  SequenceHandle startSequence(Component& component, std::string_view name, bool* found = nullptr);
+  /// Starts a sequence described by the component's type; errors are logged.
+  CallStatus startSequence(Component& component, std::string_view name);
 
   // Services shared by every scene (advertising, audio listener, preferences...).
   template <class S>

@@ -187,6 +187,21 @@ TEST(InputState, MoveAxesReadVirtualAxisFirstThenTheDevice) {
   EXPECT_FLOAT_EQ(in.axis("Horizontal"), 1.0f) << "a zero virtual axis leaves the keys in charge";
 }
 
+// The axes a scenario may set: those the game reads, and no name it would ignore.
+TEST(InputState, KnowsTheMoveAxesAndRegisteredVirtualAxes) {
+  InputState in;
+  EXPECT_TRUE(in.knowsAxis("Horizontal"));
+  EXPECT_TRUE(in.knowsAxis("Vertical"));
+  EXPECT_FALSE(in.knowsAxis("Horizonal"));
+  EXPECT_FALSE(in.knowsAxis("LeftStickX")) << "a control, not an axis the game reads";
+  in.setVirtualAxis("Steer", 0.5f);
+  EXPECT_FALSE(in.knowsAxis("Steer")) << "set, but nothing registered it";
+  in.virtualInput().registerAxis("Steer");
+  EXPECT_TRUE(in.knowsAxis("Steer"));
+  in.virtualInput().unregisterAxis("Steer");
+  EXPECT_FALSE(in.knowsAxis("Steer"));
+}
+
 TEST(InputDevice, NamesRoundTrip) {
   for (InputDevice d : {InputDevice::Keyboard, InputDevice::Gamepad, InputDevice::Touch}) {
     EXPECT_EQ(deviceFromName(deviceName(d)), d);

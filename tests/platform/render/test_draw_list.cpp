@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/anim/AllocationCounter.h"
 #include "platform/core/CoreFixture.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 using namespace sf::test;
