@@ -229,6 +229,9 @@ struct Renderer::Impl {
   GLuint lineVao = 0, lineVbo = 0, gridVbo = 0, gridVao = 0;
   GLuint uiVao = 0, uiVbo = 0, atlas = 0;
   GLsizei gridCount = 0;
+  // Uniform locations, looked up once.
+  GLint uMeshViewProjection = -1, uLightDirection = -1, uLightColor = -1, uAmbient = -1, uEye = -1,
+        uFogColor = -1, uLineViewProjection = -1, uScreen = -1, uAtlas = -1;
   std::array<GLsizei, kMeshCount> first{}, count{};
   std::array<std::vector<Instance>, kMeshCount> instances;
   std::vector<LineVertex> lines;
@@ -320,6 +323,15 @@ bool Renderer::init(const FontAtlas& font, std::string& error) {
   m.lineProgram = program(kLineVertex, kLineFragment, error);
   m.uiProgram = program(kUiVertex, kUiFragment, error);
   if (!error.empty()) return false;
+  m.uMeshViewProjection = glGetUniformLocation(m.meshProgram, "uViewProjection");
+  m.uLightDirection = glGetUniformLocation(m.meshProgram, "uLightDirection");
+  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
+  m.uAmbient = glGetUniformLocation(m.meshProgram, "uAmbient");
+  m.uEye = glGetUniformLocation(m.meshProgram, "uEye");
+  m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
+  m.uLineViewProjection = glGetUniformLocation(m.lineProgram, "uViewProjection");
+  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
+  m.uAtlas = glGetUniformLocation(m.uiProgram, "uAtlas");
 
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
@@ -440,17 +452,12 @@ void Renderer::draw(const DrawList& list) {
   size_t total = 0;
   for (auto& v : m.instances) total += v.size();
   glUseProgram(m.meshProgram);
-  glUniformMatrix4fv(glGetUniformLocation(m.meshProgram, "uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(viewProjection));
-  glUniform3fv(glGetUniformLocation(m.meshProgram, "uLightDirection"), 1,
-               glm::value_ptr(list.light.direction));
-  glUniform3fv(glGetUniformLocation(m.meshProgram, "uLightColor"), 1,
-               glm::value_ptr(list.light.color));
-  glUniform1f(glGetUniformLocation(m.meshProgram, "uAmbient"), list.light.ambient);
-  glUniform3fv(glGetUniformLocation(m.meshProgram, "uEye"), 1,
-               glm::value_ptr(list.camera.position));
-  glUniform3fv(glGetUniformLocation(m.meshProgram, "uFogColor"), 1,
-               glm::value_ptr(list.clearColor));
+  glUniformMatrix4fv(m.uMeshViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(m.uLightDirection, 1, glm::value_ptr(list.light.direction));
+  glUniform3fv(m.uLightColor, 1, glm::value_ptr(list.light.color));
+  glUniform1f(m.uAmbient, list.light.ambient);
+  glUniform3fv(m.uEye, 1, glm::value_ptr(list.camera.position));
+  glUniform3fv(m.uFogColor, 1, glm::value_ptr(list.clearColor));
   glBindVertexArray(m.meshVao);
   glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
   if (total > m.instanceCapacity) {
@@ -481,8 +488,7 @@ void Renderer::draw(const DrawList& list) {
   // The grid over the ground, then the overlay's lines over everything.
   glEnable(GL_BLEND);
   glUseProgram(m.lineProgram);
-  glUniformMatrix4fv(glGetUniformLocation(m.lineProgram, "uViewProjection"), 1, GL_FALSE,
-                     glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(m.uLineViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   if (list.grid) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(m.gridVao);
@@ -519,9 +525,8 @@ void Renderer::draw(const DrawList& list) {
   }
   if (!m.ui.empty()) {
     glUseProgram(m.uiProgram);
-    glUniform2f(glGetUniformLocation(m.uiProgram, "uScreen"), static_cast<float>(list.width),
-                static_cast<float>(list.height));
-    glUniform1i(glGetUniformLocation(m.uiProgram, "uAtlas"), 0);
+    glUniform2f(m.uScreen, static_cast<float>(list.width), static_cast<float>(list.height));
+    glUniform1i(m.uAtlas, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.atlas);
     glBindVertexArray(m.uiVao);

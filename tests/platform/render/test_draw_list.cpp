@@ -173,6 +173,32 @@ TEST_F(DrawListTest, TheMainCameraPutsWhatItLooksAtInTheMiddle) {
   expectNear(list.camera.position, Vec3{0.0f, 2.0f, -10.0f}, "camera position");
 }
 
+TEST_F(DrawListTest, TheMapLooksDownOnTheWholeLevelAndTracesThePlayersPath) {
+  hero->setTag("Player");
+  builder.options.topView = true;
+  builder.build(*rt.scene(), 1280, 720, list);
+  EXPECT_TRUE(list.camera.orthographic);
+  EXPECT_TRUE(list.ui.size() == 1u && list.targets.empty()) << "the map's title only";
+  auto screen = [&](Vec3 p) {
+    Vec4 c = list.camera.projection * list.camera.view * Vec4{p, 1.0f};
+    return Vec2{c.x / c.w, c.y / c.w};
+  };
+  // +z up the screen, +x to the right, everything drawn inside the view.
+  EXPECT_GT(screen({0, 0, 5}).y, screen({0, 0, -5}).y);
+  EXPECT_GT(screen({5, 0, 0}).x, screen({-5, 0, 0}).x);
+  for (const DrawItem& item : list.items) {
+    Vec2 at = screen(item.position);
+    EXPECT_TRUE(std::abs(at.x) <= 1.0f && std::abs(at.y) <= 1.0f) << item.position.z;
+  }
+  // The player's path: a line for each stretch he walked.
+  size_t before = list.lines.size();
+  hero->setPosition(Vec3{0.0f, 0.0f, 6.0f});
+  builder.build(*rt.scene(), 1280, 720, list);
+  hero->setPosition(Vec3{0.0f, 0.0f, 7.0f});
+  builder.build(*rt.scene(), 1280, 720, list);
+  EXPECT_EQ(list.lines.size(), before + 2);
+}
+
 TEST_F(DrawListTest, ASteadyFrameAllocatesNothing) {
   builder.options.debug = true;
   builder.build(*rt.scene(), 1280, 720, list);
