@@ -7,10 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/services/Camera.h"
 #include "platform/services/Light.h"
 #include "platform/services/MeshRenderer.h"
@@ -220,6 +217,20 @@ void DrawListBuilder::walk(SceneObject& object, DrawList& out) {
     if (child->activeInHierarchy()) walk(*child, out);
 }
 
+void DrawListBuilder::addItem(const DrawItem& item, DrawList& out) {
+  out.items.push_back(item);
+  if (item.shape != DrawShape::Capsule) return;
+  // A character's facing mark: a visor in front of the head.
+  float r = item.size.x * 0.5f;
+  DrawItem mark;
+  mark.shape = DrawShape::Box;
+  mark.rotation = item.rotation;
+  mark.size = Vec3{r * 1.1f, item.size.y * 0.08f, r * 0.5f};
+  mark.position = item.position + item.rotation * Vec3{0.0f, item.size.y * 0.30f, r * 0.85f};
+  mark.color = kMarkColor;
+  out.items.push_back(mark);
+}
+
 void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
   const MeshRenderer* mesh = nullptr;
   const Collider* firstCollider = nullptr;
@@ -278,18 +289,7 @@ void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
   item.size = size * glm::abs(scale);
   item.rotation = object.rotation();
   item.position = object.transformPoint(mesh->center);
-  out.items.push_back(item);
-  if (item.shape == DrawShape::Capsule) {
-    // The facing mark: a visor in front of the head.
-    float r = item.size.x * 0.5f;
-    DrawItem mark;
-    mark.shape = DrawShape::Box;
-    mark.rotation = item.rotation;
-    mark.size = Vec3{r * 1.1f, item.size.y * 0.08f, r * 0.5f};
-    mark.position = item.position + item.rotation * Vec3{0.0f, item.size.y * 0.30f, r * 0.85f};
-    mark.color = kMarkColor;
-    out.items.push_back(mark);
-  }
+  addItem(item, out);
 }
 
 void DrawListBuilder::addColliderShape(const Collider& collider, const Vec4& color, DrawList& out) {
@@ -301,17 +301,7 @@ void DrawListBuilder::addColliderShape(const Collider& collider, const Vec4& col
   item.rotation = d.rotation;
   item.position = d.position + d.rotation * d.center;
   item.color = color;
-  out.items.push_back(item);
-  if (item.shape == DrawShape::Capsule) {
-    float r = item.size.x * 0.5f;
-    DrawItem mark;
-    mark.shape = DrawShape::Box;
-    mark.rotation = item.rotation;
-    mark.size = Vec3{r * 1.1f, item.size.y * 0.08f, r * 0.5f};
-    mark.position = item.position + item.rotation * Vec3{0.0f, item.size.y * 0.30f, r * 0.85f};
-    mark.color = kMarkColor;
-    out.items.push_back(mark);
-  }
+  addItem(item, out);
 }
 
 // --- the debug overlay and the map ------------------------------------------------------------
@@ -357,7 +347,7 @@ void DrawListBuilder::addOutline(const Collider& collider, const Vec4& color, Dr
 }
 
 void DrawListBuilder::addDebug(Scene& scene, DrawList& out) {
-  std::vector<SceneObject*> const& roots = scene.roots();
+  const std::vector<SceneObject*>& roots = scene.roots();
   // Colliders and triggers of every active object, depth first.
   auto visit = [&](auto& self, SceneObject& o) -> void {
     for (const auto& c : o.components()) {

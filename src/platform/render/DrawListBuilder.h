@@ -53,6 +53,8 @@ class DrawListBuilder {
   void buildCamera(Scene& scene, DrawList& out);
   void buildLight(Scene& scene, DrawList& out);
   void addObject(SceneObject& object, DrawList& out);
+  /// Adds the item, and a capsule's facing mark after it.
+  void addItem(const DrawItem& item, DrawList& out);
   void addColliderShape(const Collider& collider, const Vec4& color, DrawList& out);
   void addOutline(const Collider& collider, const Vec4& color, DrawList& out);
   void addDebug(Scene& scene, DrawList& out);
