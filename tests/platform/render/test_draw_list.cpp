@@ -199,6 +199,24 @@ TEST_F(DrawListTest, TheMapLooksDownOnTheWholeLevelAndTracesThePlayersPath) {
   EXPECT_EQ(list.lines.size(), before + 2);
 }
 
+TEST_F(DrawListTest, TheDebugOverlayOutlinesCollidersAndTriggers) {
+  builder.build(*rt.scene(), 1280, 720, list);
+  EXPECT_TRUE(list.lines.empty()) << "no overlay unless asked";
+  builder.options.debug = true;
+  builder.build(*rt.scene(), 1280, 720, list);
+  auto near = [](Vec3 a, Vec3 b) { return glm::length(a - b) < 1e-3f; };
+  int wallEdges = 0, triggerEdges = 0;
+  for (const DrawLine& l : list.lines) {
+    // The wall's box: x from -4.25 to -3.75; the trigger's unit box at the origin.
+    bool onWall = std::abs(std::abs(l.from.x + 4.0f) - 0.25f) < 1e-3f;
+    bool onTrigger = near(glm::abs(l.from), Vec3{0.5f}) && near(glm::abs(l.to), Vec3{0.5f});
+    if (onWall && l.color.g > 0.9f && l.color.r < 0.5f) ++wallEdges;
+    if (onTrigger && l.color.r > 0.9f && l.color.g > 0.8f) ++triggerEdges;
+  }
+  EXPECT_EQ(wallEdges, 12) << "a solid box's twelve edges, green";
+  EXPECT_EQ(triggerEdges, 12) << "a trigger's, yellow";
+}
+
 TEST_F(DrawListTest, ASteadyFrameAllocatesNothing) {
   builder.options.debug = true;
   builder.build(*rt.scene(), 1280, 720, list);
