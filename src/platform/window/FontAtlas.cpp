@@ -77,4 +77,19 @@ float FontAtlas::measure(std::string_view text, float height) const {
   return width * height / kBakedHeight;
 }
 
+size_t FontAtlas::lineEnd(std::string_view text, size_t start, float height, float maxWidth) const {
+  const float scale = height / kBakedHeight;
+  float width = 0.0f;
+  size_t lastBreak = std::string_view::npos;  // a space where the line may end
+  for (size_t i = start; i < text.size();) {
+    size_t at = i;
+    unsigned cp = nextCodepoint(text, i);
+    if (cp == '\n') return at;
+    if (cp == ' ') lastBreak = at;
+    width += glyph(cp).advance * scale;
+    if (width > maxWidth && cp != ' ' && lastBreak != std::string_view::npos) return lastBreak;
+  }
+  return text.size();
+}
+
 }  // namespace sf

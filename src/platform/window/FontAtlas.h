@@ -36,6 +36,10 @@ class FontAtlas {
   const Glyph& glyph(unsigned codepoint) const;
   /// Width in pixels of `text` (UTF-8) at `height` pixels.
   float measure(std::string_view text, float height) const;
+  /// Where the line of `text` (UTF-8) that begins at `start` ends (exclusive) when it may be
+  /// `maxWidth` pixels wide at `height`: at the last space that fits, or at the end of the text,
+  /// or after one word that is wider on its own. The next line begins after the spaces there.
+  size_t lineEnd(std::string_view text, size_t start, float height, float maxWidth) const;
   /// Ascent above and descent below the baseline (negative), pixels at the baked height.
   float ascent() const { return ascent_; }
   float descent() const { return descent_; }

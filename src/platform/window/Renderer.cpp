@@ -278,25 +278,45 @@ struct Renderer::Impl {
     ui.insert(ui.end(), {a, b, e, a, e, d});
   }
 
+  /// Draws the item's text in its rectangle, wrapped at spaces to the rectangle's width, the
+  /// lines centred vertically as a block.
   void text(const UiItem& item) {
-    float scale = item.textSize / FontAtlas::kBakedHeight;
-    float width = font->measure(item.text, item.textSize);
-    float x = item.rect.x;
+    const float scale = item.textSize / FontAtlas::kBakedHeight;
     const float pad = item.textSize * 0.25f;
-    if (item.align == TextAlignment::Center)
-      x += (item.rect.w - width) * 0.5f;
-    else if (item.align == TextAlignment::Right)
-      x += item.rect.w - width - pad;
-    else
-      x += pad;
-    float baseline =
-        item.rect.y + item.rect.h * 0.5f + (font->ascent() + font->descent()) * 0.5f * scale;
-    for (size_t i = 0; i < item.text.size();) {
-      const FontAtlas::Glyph& g = font->glyph(FontAtlas::nextCodepoint(item.text, i));
-      ScreenRect r{x + g.min.x * scale, baseline + g.min.y * scale, (g.max.x - g.min.x) * scale,
-                   (g.max.y - g.min.y) * scale};
-      if (r.w > 0.0f) quad(r, g.uvMin, g.uvMax, item.color);
-      x += g.advance * scale;
+    const float maxWidth = std::max(item.rect.w - 2.0f * pad, item.textSize);
+    const float lineHeight = item.textSize * 1.2f;
+    std::string_view all = item.text;
+    auto skipSpaces = [&](size_t i) {
+      while (i < all.size() && (all[i] == ' ' || all[i] == '\n')) ++i;
+      return i;
+    };
+    int lines = 0;
+    for (size_t i = 0; i < all.size();
+         i = skipSpaces(font->lineEnd(all, i, item.textSize, maxWidth)))
+      ++lines;
+    float baseline = item.rect.y + item.rect.h * 0.5f -
+                     (static_cast<float>(lines) - 1.0f) * lineHeight * 0.5f +
+                     (font->ascent() + font->descent()) * 0.5f * scale;
+    for (size_t i = 0; i < all.size();) {
+      size_t end = font->lineEnd(all, i, item.textSize, maxWidth);
+      std::string_view line = all.substr(i, end - i);
+      float width = font->measure(line, item.textSize);
+      float x = item.rect.x;
+      if (item.align == TextAlignment::Center)
+        x += (item.rect.w - width) * 0.5f;
+      else if (item.align == TextAlignment::Right)
+        x += item.rect.w - width - pad;
+      else
+        x += pad;
+      for (size_t k = 0; k < line.size();) {
+        const FontAtlas::Glyph& g = font->glyph(FontAtlas::nextCodepoint(line, k));
+        ScreenRect r{x + g.min.x * scale, baseline + g.min.y * scale, (g.max.x - g.min.x) * scale,
+                     (g.max.y - g.min.y) * scale};
+        if (r.w > 0.0f) quad(r, g.uvMin, g.uvMax, item.color);
+        x += g.advance * scale;
+      }
+      baseline += lineHeight;
+      i = skipSpaces(end);
     }
   }
 };
