@@ -20,6 +20,7 @@ std::unique_ptr<WindowPlayer> WindowPlayer::open(Runtime& runtime, const WindowO
   p->window_ = GameWindow::open(settings, error);
   if (!p->window_) return nullptr;
   p->builder_.options.topView = options.topView;
+  p->builder_.options.followPlayer = options.follow;
   p->builder_.options.debug = options.debug;
   if (ToneSynth* synth = p->window_->synth())
     runtime.service<AudioService>().setOutput(

@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     cmd->add_option("--frames", w.frames, "Stop after this many frames.")
         ->check(CLI::PositiveNumber);
     cmd->add_option("--screenshot", w.screenshot, "Write the last frame as a PNG file.");
-    cmd->add_option("--view", view, "camera (default) or top: a map of the level from above.")
-        ->check(CLI::IsMember({"camera", "top"}));
+    cmd->add_option("--view", view,
+                    "camera (default); top: a map of the level from above; follow: from behind "
+                    "the player.")
+        ->check(CLI::IsMember({"camera", "top", "follow"}));
     cmd->add_option("--speed", w.speed, "How fast the clock runs (1: real time).")
         ->check(CLI::Range(0.01, 1000.0));
     cmd->add_flag("--mute", w.mute, "No sound.");
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     if (frameRate > 0) run.frameRate = frameRate;
     run.prefs = prefsFile;
     run.window.topView = runView == "top";
+    run.window.follow = runView == "follow";
     bool windowAsked = run.window.frames > 0 || !run.window.screenshot.empty() ||
                        !runView.empty() || run.window.speed != 1.0 || run.window.mute ||
                        run.window.debug;
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
   }
   if (*playCmd) {
     playOptions.window.topView = playView == "top";
+    playOptions.window.follow = playView == "follow";
     if (playFrameRate > 0) playOptions.frameRate = playFrameRate;
     playOptions.device = *sf::deviceFromName(playDevice);
     return sf::playCommand(playOptions, std::cout, std::cerr);

@@ -185,6 +185,17 @@ void DrawListBuilder::buildCamera(Scene& scene, DrawList& out) {
     return;
   }
   cam.orthographic = false;
+  if (options.followPlayer)
+    if (SceneObject* player = scene.findWithTag("Player")) {
+      Vec3 p = player->position();
+      Vec3 back = math::normalized(Vec3{player->forward().x, 0.0f, player->forward().z});
+      if (glm::length(back) < 0.5f) back = math::kForward;
+      Vec3 target = p + Vec3{0.0f, 1.2f, 0.0f};
+      cam.position = p - back * 5.0f + Vec3{0.0f, 2.6f, 0.0f};
+      cam.view = glm::lookAtLH(cam.position, target, math::kUp);
+      cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.1f, 1000.0f);
+      return;
+    }
   // The main camera; in a cut-scene that shows another one, the first active camera.
   Camera* c = Camera::main(scene);
   if (!c) c = scene.findActiveComponent<Camera>();

@@ -17,7 +17,8 @@
 // Options: `debug` adds the overlay (collider outlines, triggers, navigation paths, each
 // animator's state above its object); `topView` looks straight down on the whole level with
 // an orthographic camera and draws its map (navigation mesh, triggers, the player's path so
-// far) instead of the user interface.
+// far) instead of the user interface; `followPlayer` watches from behind the player (for
+// scenes whose own camera stays put), the user interface drawn as usual.
 //
 // A steady frame allocates nothing: the list and the builder's scratch keep their storage.
 
@@ -35,6 +36,8 @@ class Collider;
 struct DrawOptions {
   bool debug = false;
   bool topView = false;
+  /// A chase view from behind the object tagged "Player" instead of the scene's camera.
+  bool followPlayer = false;
 };
 
 class DrawListBuilder {

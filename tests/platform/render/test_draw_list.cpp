@@ -217,6 +217,17 @@ TEST_F(DrawListTest, TheDebugOverlayOutlinesCollidersAndTriggers) {
   EXPECT_EQ(triggerEdges, 12) << "a trigger's, yellow";
 }
 
+TEST_F(DrawListTest, TheFollowViewWatchesFromBehindThePlayer) {
+  hero->setTag("Player");
+  hero->setRotation(math::euler(Vec3{0.0f, 90.0f, 0.0f}));  // facing +x
+  builder.options.followPlayer = true;
+  builder.build(*rt.scene(), 1280, 720, list);
+  EXPECT_LT(list.camera.position.x, hero->position().x - 3.0f) << "behind him";
+  Vec4 c = list.camera.projection * list.camera.view * Vec4{hero->position() + Vec3{0, 1.2f, 0}, 1};
+  EXPECT_NEAR(c.x / c.w, 0.0f, 1e-4f);
+  EXPECT_NEAR(c.y / c.w, 0.0f, 1e-4f);
+}
+
 TEST_F(DrawListTest, ASteadyFrameAllocatesNothing) {
   builder.options.debug = true;
   builder.build(*rt.scene(), 1280, 720, list);
