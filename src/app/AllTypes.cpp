@@ -12,6 +12,7 @@
 #include "platform/services/ServicesTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "player/PlayerTypes.h"
+#include "weapons/WeaponsTypes.h"
 
 namespace sf {
 
@@ -27,6 +28,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registerFlowTypes(registry);
   registerPlayerTypes(registry);
   registerEnemiesTypes(registry);
+  registerWeaponsTypes(registry);
   registerMissionsTypes(registry);
 }
 

@@ -309,9 +309,18 @@ int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) 
     }
     for (const std::string& name : t->allOperationNames()) {
       const OperationInfo* op = t->findOperation(name);
-      out << "  operation " << name << (op && op->takesText ? "(text)" : "()") << "\n";
+      const char* form = op && op->takesText ? "(text)" : op && op->takesObject ? "(object)" : "()";
+      out << "  operation " << name << form << "\n";
     }
-    for (const std::string& name : t->allSequenceNames()) out << "  sequence " << name << "\n";
+    for (const std::string& name : t->allSequenceNames()) {
+      const SequenceInfo* seq = t->findSequence(name);
+      out << "  sequence " << name;
+      if (seq && seq->takesText)
+        out << "(number)";
+      else if (seq && !seq->startable())
+        out << " (started by the code with its arguments)";
+      out << "\n";
+    }
   }
   return 0;
 }

@@ -398,6 +398,14 @@ struct MoveStep {
   int line = 0;
   SF_STEP(MoveStep);
 };
+/// Give the object this world rotation (Euler angles in degrees) at once.
+struct TurnStep {
+  static constexpr std::string_view kName = "turn";
+  std::string object;
+  Vec3 to{0.0f};
+  int line = 0;
+  SF_STEP(TurnStep);
+};
 struct ShowStep {
   static constexpr std::string_view kName = "show";
   std::string path;
@@ -431,9 +439,10 @@ struct ExpectStep {
 
 #undef SF_STEP
 
-using Step = std::variant<WaitStep, FramesStep, UntilStep, HoldStep, ReleaseStep, PressStep,
-                          DeviceStep, AxisStep, DragStep, DropStep, ClickStep, CallStep, StartStep,
-                          SetStep, MoveStep, ShowStep, HideStep, DestroyStep, LoadStep, ExpectStep>;
+using Step =
+    std::variant<WaitStep, FramesStep, UntilStep, HoldStep, ReleaseStep, PressStep, DeviceStep,
+                 AxisStep, DragStep, DropStep, ClickStep, CallStep, StartStep, SetStep, MoveStep,
+                 TurnStep, ShowStep, HideStep, DestroyStep, LoadStep, ExpectStep>;
 
 /// The step's kind as the file names it: `wait`, `until`, ...
 std::string_view stepKind(const Step& s);

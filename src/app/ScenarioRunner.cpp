@@ -275,6 +275,10 @@ void MoveStep::perform(ScenarioRunner& run) const {
   if (SceneObject* o = run.target(object)) o->setPosition(to);
 }
 
+void TurnStep::perform(ScenarioRunner& run) const {
+  if (SceneObject* o = run.target(object)) o->setRotation(math::euler(to));
+}
+
 void ShowStep::perform(ScenarioRunner& run) const {
   if (SceneObject* o = run.target(path)) o->setActive(true);
 }

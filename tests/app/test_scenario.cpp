@@ -182,6 +182,9 @@ TEST(Scenario, EachStepKindKeepsItsArguments) {
   const auto move = std::get<MoveStep>(oneStep("move: {object: Bullet(Clone), to: [1, 0, 2]}"));
   EXPECT_EQ(move.object, "Bullet(Clone)");
   EXPECT_EQ(move.to, Vec3(1, 0, 2));
+  const auto turn = std::get<TurnStep>(oneStep("turn: {object: Player, to: [0, 90, 0]}"));
+  EXPECT_EQ(turn.object, "Player");
+  EXPECT_EQ(turn.to, Vec3(0, 90, 0));
   EXPECT_EQ(std::get<ShowStep>(oneStep("show: T/1")).path, "T/1");
   EXPECT_EQ(std::get<HideStep>(oneStep("hide: T/1")).path, "T/1");
   EXPECT_EQ(std::get<DestroyStep>(oneStep("destroy: T/1")).path, "T/1");

@@ -87,7 +87,16 @@ void Animator::fireEvent(const ClipEvent& event) {
   for (size_t i = 0; i < components.size(); ++i) {
     Component& c = *components[i];
     const OperationInfo* op = c.type().findOperation(event.call);
-    if (!op) continue;
+    if (!op) {
+      // An event may name a timed sequence of the component instead: it is started.
+      if (c.type().findSequence(event.call)) {
+        handled = true;
+        std::optional<std::string_view> arg;
+        if (event.arg) arg = *event.arg;
+        runtime().startSequence(c, event.call, arg);
+      }
+      continue;
+    }
     handled = true;
     std::optional<std::string_view> arg;
     if (op->takesText) arg = event.arg ? std::string_view(*event.arg) : std::string_view{};

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/core/Math.h"
+
 namespace sf {
 
 class Random {
@@ -15,6 +17,13 @@ class Random {
   float range(float min, float max) {
     if (max <= min) return min;
     return min + (max - min) * static_cast<float>(static_cast<double>(engine_() >> 11) * 0x1.0p-53);
+  }
+  /// A point drawn uniformly from inside the unit sphere (length below 1), by rejection.
+  Vec3 insideUnitSphere() {
+    for (;;) {
+      Vec3 p{range(-1.0f, 1.0f), range(-1.0f, 1.0f), range(-1.0f, 1.0f)};
+      if (p.x * p.x + p.y * p.y + p.z * p.z < 1.0f) return p;
+    }
   }
   /// Uniform integer in [min, max).
   int range(int min, int max) {

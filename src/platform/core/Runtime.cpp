@@ -113,10 +113,29 @@ CallStatus Runtime::callOperation(Component& component, std::string_view op,
   return ok ? CallStatus::Ok : CallStatus::Failed;
 }
 
-CallStatus Runtime::startSequence(Component& component, std::string_view name) {
+CallStatus Runtime::callOperation(Component& component, std::string_view op,
+                                  SceneObject* argument) {
+  const OperationInfo* info = component.type().findOperation(op);
+  if (!info) return CallStatus::UnknownOperation;
+  if (!info->takesObject) return callOperation(component, op, std::nullopt);
+  bool ok = guard(&component, [&] { info->invokeObject(component, argument); });
+  return ok ? CallStatus::Ok : CallStatus::Failed;
+}
+
+CallStatus Runtime::startSequence(Component& component, std::string_view name,
+                                  std::optional<std::string_view> arg) {
   const SequenceInfo* info = component.type().findSequence(name);
   if (!info) return CallStatus::UnknownSequence;
-  bool ok = guard(&component, [&] { component.startNamed(info->make(component), info->name); });
+  bool ok = guard(&component, [&] {
+    if (!info->startable())
+      throw std::invalid_argument("sequence '" + info->name +
+                                  "' is started by the code with its arguments, not by name");
+    if (info->takesText)
+      component.startNamed(info->makeWithText(component, arg.value_or(std::string_view{})),
+                           info->name);
+    else
+      component.startNamed(info->make(component), info->name);
+  });
   return ok ? CallStatus::Ok : CallStatus::Failed;
 }
 

@@ -240,6 +240,9 @@ concept Reflectable = requires(FieldInfo& f, const M& m, M& out, const FieldValu
   { FieldCodec<M>::decode(x, out) } -> std::same_as<bool>;
 };
 
+/// The number a by-name start passes to a sequence; throws a readable error otherwise.
+float numberArgument(std::string_view sequence, std::string_view text);
+
 template <class T>
 class TypeBuilder {
  public:
@@ -299,21 +302,59 @@ class TypeBuilder {
 
   /// An operation callable by name with no argument.
   TypeBuilder& op(const char* name, void (T::*fn)()) {
-    info_.operations.push_back(
-        {name, false, [fn](Component& c, std::string_view) { (static_cast<T&>(c).*fn)(); }});
+    OperationInfo info;
+    info.name = name;
+    info.invoke = [fn](Component& c, std::string_view) { (static_cast<T&>(c).*fn)(); };
+    info_.operations.push_back(std::move(info));
     return *this;
   }
   /// An operation callable by name with one text argument.
   TypeBuilder& op(const char* name, void (T::*fn)(const std::string&)) {
-    info_.operations.push_back({name, true, [fn](Component& c, std::string_view arg) {
-                                  (static_cast<T&>(c).*fn)(std::string(arg));
-                                }});
+    OperationInfo info;
+    info.name = name;
+    info.takesText = true;
+    info.invoke = [fn](Component& c, std::string_view arg) {
+      (static_cast<T&>(c).*fn)(std::string(arg));
+    };
+    info_.operations.push_back(std::move(info));
+    return *this;
+  }
+  /// An operation that takes a scene object: a listener of an object event.
+  TypeBuilder& op(const char* name, void (T::*fn)(SceneObject*)) {
+    OperationInfo info;
+    info.name = name;
+    info.invoke = [fn](Component& c, std::string_view) { (static_cast<T&>(c).*fn)(nullptr); };
+    info.takesObject = true;
+    info.invokeObject = [fn](Component& c, SceneObject* o) { (static_cast<T&>(c).*fn)(o); };
+    info_.operations.push_back(std::move(info));
+    return *this;
+  }
+  /// A timed sequence started by name with a number (its text argument read as a float);
+  /// a text that is not a number is an error and starts nothing.
+  TypeBuilder& sequence(const char* name, Sequence (T::*fn)(float)) {
+    SequenceInfo info;
+    info.name = name;
+    info.takesText = true;
+    info.makeWithText = [fn, name](Component& c, std::string_view arg) {
+      return (static_cast<T&>(c).*fn)(numberArgument(name, arg));
+    };
+    info_.sequences.push_back(std::move(info));
+    return *this;
+  }
+  /// A timed sequence that the code starts with arguments; listed, not startable by name.
+  TypeBuilder& codeSequence(const char* name) {
+    SequenceInfo info;
+    info.name = name;
+    info_.sequences.push_back(std::move(info));
     return *this;
   }
   /// A timed sequence startable by name.
   TypeBuilder& sequence(const char* name, Sequence (T::*fn)()) {
-    info_.sequences.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); },
-                               static_cast<SequenceMember>(fn)});
+    SequenceInfo info;
+    info.name = name;
+    info.make = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
+    info.member = static_cast<SequenceMember>(fn);
+    info_.sequences.push_back(std::move(info));
     return *this;
   }
   TypeBuilder& markBehaviour() {

@@ -1,5 +1,8 @@
 #include "platform/core/TypeInfo.h"
 
+#include <charconv>
+#include <stdexcept>
+
 #include "platform/core/Component.h"
 
 namespace sf {
@@ -139,6 +142,16 @@ std::vector<std::string> TypeInfo::allSequenceNames() const {
   for (const TypeInfo* t = this; t; t = t->base)
     for (const auto& s : t->sequences) out.push_back(s.name);
   return out;
+}
+
+float numberArgument(std::string_view sequence, std::string_view text) {
+  float value = 0.0f;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || text.empty())
+    throw std::invalid_argument("sequence '" + std::string(sequence) + "' takes a number, found '" +
+                                std::string(text) + "'");
+  return value;
 }
 
 std::unique_ptr<Component> TypeInfo::create() const { return factory ? factory() : nullptr; }

@@ -66,14 +66,25 @@ struct OperationInfo {
   std::string name;
   bool takesText = false;
   std::function<void(Component&, std::string_view)> invoke;
+  /// Operations that take a scene object: the listeners of an object event (see Event).
+  /// Called by name without an event they receive none (null).
+  bool takesObject = false;
+  std::function<void(Component&, SceneObject*)> invokeObject;
 };
 
 using SequenceMember = Sequence (Component::*)();
 
 struct SequenceInfo {
   std::string name;
-  std::function<Sequence(Component&)> make;
-  SequenceMember member = nullptr;  // for naming a sequence started by member pointer
+  std::function<Sequence(Component&)> make;  // empty: started by the code only, with arguments
+  SequenceMember member = nullptr;           // for naming a sequence started by member pointer
+  /// Sequences started by name with one text argument (a number of seconds, say).
+  bool takesText = false;
+  std::function<Sequence(Component&, std::string_view)> makeWithText;
+  /// Can be started by name (from scene data, a scenario or an animation event).
+  bool startable() const {
+    return takesText ? static_cast<bool>(makeWithText) : static_cast<bool>(make);
+  }
 };
 
 /// Engine-driven steps that the frame loop keeps lists for; a type is listed only when a

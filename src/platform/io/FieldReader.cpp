@@ -338,12 +338,14 @@ std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node,
     // The operation must be there: on the named component type, or on some component of
     // the target.
     const OperationInfo* op = nullptr;
+    const SequenceInfo* seq = nullptr;
     std::vector<std::string> known;
     bool hasType = !value.component;
     for (const TypeInfo* t : resolver_.componentTypes(target)) {
       if (value.component && !t->isA(*value.component)) continue;
       hasType = true;
       if (!op) op = t->findOperation(value.call);
+      if (!seq) seq = t->findSequence(value.call);
       for (const std::string& n : t->allOperationNames())
         if (std::find(known.begin(), known.end(), n) == known.end()) known.push_back(n);
     }
@@ -351,6 +353,19 @@ std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node,
       typeNode.report(diags_, lctx,
                       inQuotes(targetPath) + " has no " + value.component->name + " component");
       ok = false;
+      continue;
+    }
+    if (!op && seq && seq->startable()) {
+      // A listener may start a timed sequence by name.
+      if (value.arg && !seq->takesText) {
+        argNode.report(diags_, lctx,
+                       "the sequence " + inQuotes(value.call) + " takes no argument, found " +
+                           argNode.describe());
+        ok = false;
+        continue;
+      }
+      value.target = resolver_.objectRef(target);
+      listeners.push_back(std::move(value));
       continue;
     }
     if (!op) {

@@ -18,8 +18,10 @@ void CharacterBase::describe(TypeBuilder<CharacterBase>& t) {
   t.state("currentStamina", &CharacterBase::currentStamina);
   t.state("isDead", &CharacterBase::isDead);
   t.field("deathState", &CharacterBase::deathState);
+  t.field("hideBodyDelay", &CharacterBase::hideBodyDelay);
   t.field("onReceiveDamage", &CharacterBase::onReceiveDamage);
   t.field("onDead", &CharacterBase::onDead);
+  t.sequence("HideBody", &CharacterBase::HideBody);
 }
 
 void CharacterBase::initCharacter() {
@@ -39,6 +41,7 @@ void CharacterBase::TakeDamage(const DamageRecord& damage, bool /*hitReaction*/)
   currentHealth -= static_cast<float>(damage.damageValue);
   for (size_t i = 0; i < damageListeners_.size(); ++i) damageListeners_[i](*this, damage);
   onReceiveDamage.invoke(runtime(), sceneObject().path());
+  checkDeath();
 }
 
 void CharacterBase::checkDeath() {
@@ -50,6 +53,12 @@ void CharacterBase::checkDeath() {
   }
   for (size_t i = 0; i < deathListeners_.size(); ++i) deathListeners_[i](*this);
   onDead.invoke(runtime(), sceneObject().path());
+  if (hideBodyDelay >= 0.0f) startSequence(&CharacterBase::HideBody);
+}
+
+Sequence CharacterBase::HideBody() {
+  co_await waitSeconds(hideBodyDelay);
+  sceneObject().setActive(false);
 }
 
 void CharacterBase::recoverHealth(double dt) {

@@ -33,6 +33,9 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   bool isDead = false;
   /// The animator state played at death (on the layer that has it).
   std::string deathState = "Death";
+  /// Seconds after its death at which the character's object is hidden (the body falls and
+  /// is gone); below 0 the body stays.
+  float hideBodyDelay = -1.0f;
   /// Raised with every hit taken (authored listeners) and heard by code through `onDamage`.
   Event onReceiveDamage;
   Event onDead;
@@ -45,7 +48,8 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   void listenDamage(DamageListener listener) { damageListeners_.push_back(std::move(listener)); }
 
   /// Takes a hit: lowers the current health by the record's value, restarts the recovery
-  /// countdown and raises the receive-damage event. Nothing happens once dead.
+  /// countdown and raises the receive-damage event; a hit that uses the health up is the
+  /// death at once (see checkDeath). Nothing happens once dead.
   void TakeDamage(const DamageRecord& damage, bool hitReaction = true) override;
   /// Whether the current health is used up.
   bool healthUsedUp() const { return currentHealth <= 0.0f; }
@@ -62,6 +66,8 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   void recoverHealth(double dt);
   /// The kit's start-up, for derived classes that replace the start step.
   void initCharacter();
+  /// Hides the body `hideBodyDelay` seconds after the death.
+  Sequence HideBody();
 
  private:
   std::vector<DeathListener> deathListeners_;

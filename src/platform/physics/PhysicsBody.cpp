@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
+#include "platform/physics/Collider.h"
+
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -24,6 +26,7 @@ void PhysicsBody::describe(TypeBuilder<PhysicsBody>& t) {
   t.property<float>("mass", &PhysicsBody::mass, &PhysicsBody::setMass);
   t.property<bool>("kinematic", &PhysicsBody::isKinematic, &PhysicsBody::setKinematic);
   t.property<bool>("useGravity", &PhysicsBody::useGravity, &PhysicsBody::setUseGravity);
+  t.property<bool>("continuous", &PhysicsBody::continuous, &PhysicsBody::setContinuous);
   t.property<Vec3>("velocity", &PhysicsBody::velocity, &PhysicsBody::setVelocity);
   t.property<std::vector<FreezeAxis>>("freeze", &PhysicsBody::freezeAxes,
                                       &PhysicsBody::setFreezeAxes);
@@ -71,6 +74,15 @@ void PhysicsBody::setKinematic(bool kinematic) {
   if (PhysicsSystem* s = system()) s->world().setKinematic(id_, kinematic);
 }
 
+void PhysicsBody::ignoreCollisionsWith(const Collider& collider) {
+  if (PhysicsSystem* s = system()) s->world().ignoreCollisions(id_, collider.colliderId());
+}
+
+void PhysicsBody::setContinuous(bool continuous) {
+  continuous_ = continuous;
+  if (PhysicsSystem* s = system()) s->world().setContinuous(id_, continuous);
+}
+
 void PhysicsBody::setUseGravity(bool useGravity) {
   useGravity_ = useGravity;
   if (PhysicsSystem* s = system()) s->world().setUseGravity(id_, useGravity);
@@ -108,6 +120,7 @@ BodyId PhysicsBody::ensureBody() {
   def.mass = mass_;
   def.kinematic = kinematic_;
   def.useGravity = useGravity_;
+  def.continuous = continuous_;
   def.position = sceneObject().position();
   def.rotation = sceneObject().rotation();
   def.velocity = velocity_;

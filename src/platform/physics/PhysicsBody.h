@@ -19,6 +19,7 @@
 
 namespace sf {
 
+class Collider;
 class PhysicsSystem;
 
 /// One entry of the authored `freeze` list: an axis, or `all` for every axis.
@@ -53,6 +54,12 @@ class PhysicsBody : public Component {
   void setKinematic(bool kinematic);
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool useGravity);
+  /// The body passes through `collider` from now on (see PhysicsWorld::ignoreCollisions).
+  void ignoreCollisionsWith(const Collider& collider);
+  /// Swept collision, for fast small bodies such as bullets: a step's motion is swept
+  /// against the world and stopped at the first hit instead of passing through.
+  bool continuous() const { return continuous_; }
+  void setContinuous(bool continuous);
 
   /// Frozen axes as Freeze bits (PhysicsTypes.h).
   uint32_t freeze() const { return freeze_; }
@@ -90,6 +97,7 @@ class PhysicsBody : public Component {
   float mass_ = 1.0f;
   bool kinematic_ = false;
   bool useGravity_ = true;
+  bool continuous_ = false;
   Vec3 velocity_{0.0f};
   Vec3 angularVelocity_{0.0f};
   uint32_t freeze_ = Freeze::None;

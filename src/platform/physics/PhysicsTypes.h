@@ -56,6 +56,11 @@ struct BodyDef {
   Vec3 velocity{0.0f};         ///< m/s, world
   Vec3 angularVelocity{0.0f};  ///< rad/s, world axis times rate
   uint32_t freeze = Freeze::None;
+  /// Swept (continuous) collision: each step the body's motion is swept against the world
+  /// and stopped at the first hit, so a fast, small body (a bullet) cannot pass through a
+  /// thin collider between two steps. Dynamic bodies only. Continuous bodies do not touch
+  /// one another (a shotgun's pellets leave the muzzle together) and casts do not hit them.
+  bool continuous = false;
   float linearDamping = 0.0f;  ///< fraction of velocity lost per second
   float angularDamping = 0.05f;
 };

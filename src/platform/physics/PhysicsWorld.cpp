@@ -96,6 +96,59 @@ void PhysicsWorld::Impl::applyFreeze(BodySlot& b) {
   b.body->setAngularVelocity(b.body->getAngularVelocity() * angular);
 }
 
+namespace {
+
+/// The closest solid collider that a continuous body's sweep meets, other than its own.
+struct ContinuousProbe : btCollisionWorld::ClosestConvexResultCallback {
+  const btCollisionObject* self;
+  ContinuousProbe(const btCollisionObject* me, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self(me) {
+    m_collisionFilterGroup = kGroupDynamic;
+    m_collisionFilterMask = kGroupSolid;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != self && self->checkCollideWith(other) &&
+           ClosestConvexResultCallback::needsCollision(proxy);
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::beginSweeps() {
+  for (BodySlot& b : bodies)
+    if (b.live && b.continuous) b.sweepStart = b.body->getWorldTransform().getOrigin();
+}
+
+void PhysicsWorld::Impl::endSweeps() {
+  for (BodySlot& b : bodies) {
+    if (!b.live || !b.continuous || !isDynamic(b)) continue;
+    const bool onlyPlaceholder =
+        b.shape->getNumChildShapes() == 1 && b.shape->getChildShape(0) == b.placeholder.get();
+    if (onlyPlaceholder) continue;
+    // The swept sphere fits inside the body's shape; shorter moves than half its radius
+    // cannot skip over anything the shape would not touch anyway.
+    btVector3 lo, hi;
+    b.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const float radius = std::max(0.001f, 0.8f * std::min({half.x(), half.y(), half.z()}));
+    btTransform pose = b.body->getWorldTransform();
+    const btVector3 from = b.sweepStart, to = pose.getOrigin();
+    if ((to - from).length2() < 0.25f * radius * radius) continue;
+    btSphereShape sphere(radius);
+    ContinuousProbe probe(b.body.get(), from, to);
+    world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                           btTransform(btQuaternion::getIdentity(), to), probe);
+    if (!probe.hasHit()) continue;
+    // Stop at the first hit, keeping the velocity: the next step's contact stops the body
+    // and reports the collision.
+    pose.setOrigin(from.lerp(to, probe.m_closestHitFraction));
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    world->updateSingleAabb(b.body.get());
+  }
+}
+
 void PhysicsWorld::Impl::readdBody(BodySlot& b) {
   btRigidBody& rb = *b.body;
   if (rb.getBroadphaseHandle()) world->removeRigidBody(&rb);
@@ -119,13 +172,13 @@ void PhysicsWorld::Impl::readdBody(BodySlot& b) {
   const bool onlyPlaceholder =
       b.shape->getNumChildShapes() == 1 && b.shape->getChildShape(0) == b.placeholder.get();
   int group = kGroupStatic;
-  int mask = kGroupDynamic;
+  int mask = kGroupDynamic | kGroupContinuous;
   if (onlyPlaceholder) {
     group = 0;  // pairs with nothing and is never cast-hit
     mask = 0;
   } else if (isDynamic(b)) {
-    group = kGroupDynamic;
-    mask = kGroupSolid;
+    group = b.continuous ? kGroupContinuous : kGroupDynamic;
+    mask = b.continuous ? kGroupSolid : kGroupSolid | kGroupContinuous;
   }
   world->addRigidBody(&rb, group, mask);
 
@@ -214,7 +267,7 @@ void PhysicsWorld::Impl::insertCollider(uint32_t slot) {
     if (c.def.trigger) {
       world->addCollisionObject(c.object.get(), kGroupTrigger, 0);
     } else {
-      world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);
+      world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic | kGroupContinuous);
     }
     // Static geometry and triggers are asleep for good, as Bullet keeps its own static
     // bodies: a pair of two sleepers never reaches the narrow phase, so a settled body costs
@@ -273,7 +326,9 @@ Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->world->getGravity()); 
 
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0.0f)) return;
+  impl_->beginSweeps();
   impl_->world->stepSimulation(dt, 1, dt);
+  impl_->endSweeps();
   impl_->syncAllAttachedTriggers();
   impl_->updateTriggers();
   impl_->updateCollisions();
@@ -296,6 +351,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   b.kinematic = def.kinematic;
   b.useGravity = def.useGravity;
   b.freeze = def.freeze & Freeze::All;
+  b.continuous = def.continuous;
   b.colliders.clear();
   b.shape = std::make_unique<btCompoundShape>(false);
   b.placeholder = std::make_unique<btSphereShape>(kPlaceholderRadius);
@@ -444,6 +500,28 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
 bool PhysicsWorld::isKinematic(BodyId id) const {
   const BodySlot* b = impl_->body(id);
   return b && b->kinematic;
+}
+
+void PhysicsWorld::ignoreCollisions(BodyId id, ColliderId collider) {
+  BodySlot* b = impl_->body(id);
+  ColliderSlot* c = impl_->collider(collider);
+  if (!b || !c) return;
+  btCollisionObject* other = c->object ? c->object.get()
+                             : c->bodySlot >= 0 ? impl_->bodies[c->bodySlot].body.get()
+                                                : nullptr;
+  if (other && other != b->body.get()) b->body->setIgnoreCollisionCheck(other, true);
+}
+
+void PhysicsWorld::setContinuous(BodyId id, bool continuous) {
+  BodySlot* b = impl_->body(id);
+  if (!b || b->continuous == continuous) return;
+  b->continuous = continuous;
+  impl_->readdBody(*b);
+}
+
+bool PhysicsWorld::isContinuous(BodyId id) const {
+  const BodySlot* b = impl_->body(id);
+  return b && b->continuous;
 }
 
 void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) {

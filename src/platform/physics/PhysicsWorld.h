@@ -72,6 +72,12 @@ class PhysicsWorld {
   bool isKinematic(BodyId id) const;
   void setUseGravity(BodyId id, bool useGravity);
   bool usesGravity(BodyId id) const;
+  /// The body passes through the collider: they never touch, and the body's sweep does not
+  /// stop at it (a bullet and its shooter). Lasts as long as the body.
+  void ignoreCollisions(BodyId id, ColliderId collider);
+  /// Swept collision for a fast body (see BodyDef::continuous).
+  void setContinuous(BodyId id, bool continuous);
+  bool isContinuous(BodyId id) const;
   /// Freeze bits (see Freeze); freezing zeroes the velocity along the frozen axes.
   void setFreeze(BodyId id, uint32_t freeze);
   uint32_t freeze(BodyId id) const;

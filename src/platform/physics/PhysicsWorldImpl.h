@@ -24,10 +24,13 @@ enum ObjectKind : int { kKindNone = 0, kKindBody = 1, kKindStatic = 2, kKindTrig
 /// Broadphase groups. Static geometry, immovable and kinematic bodies share one group that
 /// only pairs with dynamic bodies; triggers pair with nothing in the simulation (their
 /// overlaps are tested on demand) and casts leave them out.
+/// Continuous (swept) dynamic bodies, the bullets, pair with static geometry and other
+/// dynamic bodies but not with one another, and casts leave them out.
 enum FilterGroup : int {
   kGroupDynamic = 1,
   kGroupStatic = 2,
   kGroupTrigger = 4,
+  kGroupContinuous = 8,
   kGroupSolid = kGroupDynamic | kGroupStatic,
 };
 
@@ -58,6 +61,8 @@ struct BodySlot {
   bool kinematic = false;
   bool useGravity = true;
   uint32_t freeze = Freeze::None;
+  bool continuous = false;
+  btVector3 sweepStart{0, 0, 0};    ///< a continuous body's position before the current step
   std::vector<uint32_t> colliders;  ///< attached collider slots, in attach order
   // Velocities and centre of mass before the current step's solver ran.
   btVector3 preLinear{0, 0, 0};
@@ -137,6 +142,10 @@ struct PhysicsWorld::Impl {
   void readdBody(BodySlot& b);
   void applyMassProps(BodySlot& b);
   void applyFreeze(BodySlot& b);
+  /// Swept collision of continuous bodies (BodyDef::continuous): the start of each one's
+  /// move, then, after the simulation, a sweep along it that stops the body at the first hit.
+  void beginSweeps();
+  void endSweeps();
   void syncAttachedTriggers(const BodySlot& b);
   void syncAllAttachedTriggers();
 

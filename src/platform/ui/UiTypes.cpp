@@ -7,6 +7,7 @@
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchButton.h"
 #include "platform/ui/UiLayout.h"
 
 namespace sf {
@@ -17,6 +18,7 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Text>();
   registry.add<Slider>();
   registry.add<ShowHide>();
+  registry.add<TouchButton>();
   registry.add<UiLayout>();
   registry.add<Image>();
 }

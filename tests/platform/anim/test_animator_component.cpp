@@ -46,6 +46,27 @@ class BrokenReceiver : public Behaviour {
 };
 SF_DEFINE_COMPONENT(BrokenReceiver)
 
+/// Runs a timed sequence when an animation event names it.
+class Flasher : public Behaviour {
+  SF_COMPONENT(Flasher, Behaviour)
+ public:
+  static void describe(TypeBuilder<Flasher>& t) {
+    t.sequence("Flash", &Flasher::Flash);
+    t.sequence("FlashFor", &Flasher::FlashFor);
+  }
+  std::vector<std::string> seen;
+  Sequence Flash() {
+    seen.push_back("on");
+    co_await nextFrame();
+    seen.push_back("off");
+  }
+  Sequence FlashFor(float seconds) {
+    seen.push_back("for " + std::to_string(static_cast<int>(seconds * 100)));
+    co_return;
+  }
+};
+SF_DEFINE_COMPONENT(Flasher)
+
 struct AnimatorFixture : CoreFixture {
   AnimatorControllerAsset& controller(AnimatorController c) {
     return static_cast<AnimatorControllerAsset&>(
@@ -137,6 +158,23 @@ TEST(AnimatorComponent, EventsCallTheOperationOnEveryComponentThatHasItOncePerPa
         f.warnings("Animator on Hero: animation event 'Nobody' of clip 'punch' has no receiver"),
         1);
   }
+}
+
+TEST(AnimatorComponent, EventsStartASequenceOfTheNameWhenNoOperationHasIt) {
+  AnimatorController c;
+  c.name = "flash";
+  AnimatorLayer base;
+  base.name = "Base Layer";
+  base.states = {state("Shoot", clip("shoot", 1.0, false,
+                                     {event(0.25, "Flash"), ClipEvent{0.5, "FlashFor", "0.5"}}))};
+  c.layers = {base};
+  AnimatorFixture f;
+  f.rt.fixFrameRate(50);
+  Flasher* flasher = nullptr;
+  f.hero(f.controller(c), [&](SceneObject& o) { flasher = &o.addComponent<Flasher>(); });
+  f.frames(60);
+  EXPECT_EQ(flasher->seen, (std::vector<std::string>{"on", "off", "for 50"}));
+  EXPECT_TRUE(f.errors().empty());
 }
 
 TEST(AnimatorComponent, PhysicsModeAdvancesOnlyWithPhysicsSteps) {

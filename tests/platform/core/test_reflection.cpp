@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 
 using namespace sf;
@@ -200,4 +201,120 @@ TEST(Reflection, RegistryCreatesByName) {
   EXPECT_NE(reg.find("Gadget")->create(), nullptr);
   EXPECT_EQ(reg.find("Behaviour")->create(), nullptr);  // abstract base
   EXPECT_EQ(reg.find("Gizmo"), nullptr);
+}
+
+namespace {
+
+/// Listens to object events and runs sequences started by name.
+class Listening : public Behaviour {
+  SF_COMPONENT(Listening, Behaviour)
+ public:
+  std::vector<std::string> heard;
+  void Gone(SceneObject* o) { heard.push_back("Gone " + (o ? o->name() : std::string("none"))); }
+  void Ping() { heard.push_back("Ping"); }
+  Sequence Blink() {
+    heard.push_back("Blink on");
+    co_await waitSeconds(0.1);
+    heard.push_back("Blink off");
+  }
+  Sequence Hold(float seconds) {
+    heard.push_back("Hold " + std::to_string(seconds).substr(0, 4));
+    co_await waitSeconds(seconds);
+    heard.push_back("Held");
+  }
+  Sequence Aimed(SceneObject*, Vec3) { co_return; }
+  static void describe(TypeBuilder<Listening>& t) {
+    t.op("Gone", &Listening::Gone);
+    t.op("Ping", &Listening::Ping);
+    t.sequence("Blink", &Listening::Blink);
+    t.sequence("Hold", &Listening::Hold);
+    t.codeSequence("Aimed");
+  }
+};
+SF_DEFINE_COMPONENT(Listening)
+
+}  // namespace
+
+TEST(Reflection, ObjectEventsHandTheirObjectToListenersThatTakeOne) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    s.createObject("L").addComponent<Listening>();
+    s.createObject("Gun");
+  });
+  Scene& s = f.start("s");
+  Listening& l = *s.findPath("L")->getComponent<Listening>();
+  Event e;
+  e.add(s.findPath("L"), "Gone");
+  e.add(s.findPath("L"), "Ping");
+  e.invoke(f.rt, "gun", s.findPath("Gun"));
+  e.invoke(f.rt, "gun");  // a plain invoke hands over no object
+  EXPECT_EQ(l.heard, (std::vector<std::string>{"Gone Gun", "Ping", "Gone none", "Ping"}));
+  // Called by name, the object operation receives none.
+  EXPECT_EQ(f.rt.callOperation(l, "Gone", std::nullopt), CallStatus::Ok);
+  EXPECT_EQ(l.heard.back(), "Gone none");
+  EXPECT_TRUE(f.errors().empty());
+}
+
+namespace {
+/// A listener that adds another listener to the event it hears.
+class Growing : public Behaviour {
+  SF_COMPONENT(Growing, Behaviour)
+ public:
+  Event* event = nullptr;
+  int calls = 0;
+  void Grow() {
+    ++calls;
+    for (int i = 0; i < 8; ++i) event->add(&sceneObject(), "Grow");
+  }
+  static void describe(TypeBuilder<Growing>& t) { t.op("Grow", &Growing::Grow); }
+};
+SF_DEFINE_COMPONENT(Growing)
+}  // namespace
+
+TEST(Reflection, ListenersAddedDuringAnInvokeRunFromTheNextOne) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("G").addComponent<Growing>(); });
+  Scene& s = f.start("s");
+  Growing& g = *s.findPath("G")->getComponent<Growing>();
+  Event e;
+  g.event = &e;
+  e.add(s.findPath("G"), "Grow");
+  e.invoke(f.rt, "grow");
+  EXPECT_EQ(g.calls, 1);
+  EXPECT_EQ(e.listeners.size(), 9u);
+  e.invoke(f.rt, "grow");
+  EXPECT_EQ(g.calls, 10);
+}
+
+TEST(Reflection, ListenersStartSequencesByName) {
+  CoreFixture f;
+  f.rt.fixFrameRate(50);
+  f.addScene("s", [](Scene& s) { s.createObject("L").addComponent<Listening>(); });
+  Scene& s = f.start("s");
+  Listening& l = *s.findPath("L")->getComponent<Listening>();
+  Event e;
+  e.add(s.findPath("L"), "Blink");
+  e.add(s.findPath("L"), "Hold", std::string("0.2"));
+  e.add(s.findPath("L"), "Hold", std::string("soon"));  // not a number: an error, nothing runs
+  e.add(s.findPath("L"), "Aimed");                      // needs the code's arguments: an error
+  e.invoke(f.rt, "button");
+  EXPECT_EQ(l.heard, (std::vector<std::string>{"Blink on", "Hold 0.20"}));
+  f.frames(12);
+  EXPECT_EQ(l.heard, (std::vector<std::string>{"Blink on", "Hold 0.20", "Blink off", "Held"}));
+  ASSERT_EQ(f.errors().size(), 2u);
+  EXPECT_NE(f.errors()[0].find("takes a number, found 'soon'"), std::string::npos);
+  EXPECT_NE(f.errors()[1].find("started by the code"), std::string::npos);
+}
+
+TEST(Reflection, RandomPointsInsideTheUnitSphereAreSeededAndInside) {
+  Random a(7), b(7);
+  Vec3 sum{0.0f};
+  for (int i = 0; i < 2000; ++i) {
+    Vec3 p = a.insideUnitSphere();
+    ASSERT_EQ(p, b.insideUnitSphere());
+    ASSERT_LT(glm::length(p), 1.0f);
+    sum += p;
+  }
+  // Uniform: the mean is near the centre.
+  EXPECT_LT(glm::length(sum / 2000.0f), 0.05f);
 }

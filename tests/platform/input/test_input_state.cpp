@@ -202,6 +202,22 @@ TEST(InputState, KnowsTheMoveAxesAndRegisteredVirtualAxes) {
   EXPECT_FALSE(in.knowsAxis("Steer"));
 }
 
+TEST(InputState, CameraAxesReadTheirVirtualAxisOrTheRightStick) {
+  InputState in;
+  EXPECT_TRUE(in.knowsAxis("Mouse X"));
+  EXPECT_TRUE(in.knowsAxis("Mouse Y"));
+  in.setDevice(InputDevice::Gamepad);
+  in.setAxis("RightStickX", -0.5f);
+  in.beginFrame();
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), -0.5f);
+  EXPECT_FLOAT_EQ(in.axis("Mouse Y"), 0.0f);
+  in.setVirtualAxis("Mouse X", 0.25f);
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.25f) << "the virtual axis first";
+  in.setDevice(InputDevice::Keyboard);
+  in.setVirtualAxis("Mouse X", 0.0f);
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.0f);
+}
+
 TEST(InputDevice, NamesRoundTrip) {
   for (InputDevice d : {InputDevice::Keyboard, InputDevice::Gamepad, InputDevice::Touch}) {
     EXPECT_EQ(deviceFromName(deviceName(d)), d);

@@ -1,0 +1,384 @@
+// The shooter input: aiming and its conditions, the aim point and its freeze in scope view,
+// the reticle, camera states by stance, the camera shoulder, the animator parameters, the
+// shot binding's press across frames without a physics step, and the on-screen joystick.
+
+#include <gtest/gtest.h>
+
+#include "../weapons/ShooterFixture.h"
+#include "platform/input/InputState.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/TouchButton.h"
+#include "player/OnScreenJoystick.h"
+
+using namespace sf;
+using namespace sf::test;
+
+namespace {
+
+TEST(vShooterMeleeInput, AimingStrafesShowsTheReticleAndTurnsOnTheGunsAim) {
+  {
+    ShooterRange r;
+    r.open();
+    EXPECT_FALSE(r.shooter->isAiming);
+    EXPECT_FALSE(r.player->isStrafing);
+    r.aim();
+    EXPECT_TRUE(r.shooter->isAiming);
+    EXPECT_TRUE(r.player->isStrafing);  // free with strafe: aiming strafes
+    EXPECT_TRUE(r.canvas->isAimActive);
+    EXPECT_TRUE(r.at("Canvas/Aim/Reticle").activeSelf());
+    EXPECT_TRUE(r.gun->isAiming);
+    EXPECT_TRUE(r.player->getComponent<HeadTrack>()->alwaysFollowCamera);
+    r.release("Mouse1");
+    r.frames(2);
+    EXPECT_FALSE(r.shooter->isAiming);
+    EXPECT_FALSE(r.player->isStrafing);  // toggled back exactly once
+    EXPECT_FALSE(r.canvas->isAimActive);
+    EXPECT_FALSE(r.gun->isAiming);
+  }
+  // Only strafe: the strafing flag is never touched.
+  ShooterRange only;
+  only.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player")->getComponent<vThirdPersonController>()->locomotionType =
+        LocomotionType::OnlyStrafe;
+  });
+  const bool strafing = only.player->isStrafing;
+  only.aim();
+  only.release("Mouse1");
+  only.frames(2);
+  EXPECT_EQ(only.player->isStrafing, strafing);
+}
+
+TEST(vShooterMeleeInput, OnlyFreeLocomotionLogsAndDoesNotAim) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player")->getComponent<vThirdPersonController>()->locomotionType =
+        LocomotionType::OnlyFree;
+  });
+  r.aim();
+  EXPECT_FALSE(r.shooter->isAiming);
+  EXPECT_GE(r.logged("Shooter behaviour needs to be OnlyStrafe or Free with Strafe. \n Please "
+                     "change the Locomotion Type."),
+            3);
+}
+
+TEST(vShooterMeleeInput, AWallCloseInFrontBlocksTheAim) {
+  {
+    ShooterRange r;
+    r.open([](Scene& s, ShooterRange&) { solidBox(s, "Wall", {0, 1.5f, 0.8f}, {4, 3, 0.2f}); });
+    r.aim();
+    r.press("Mouse0");
+    r.frames(2);
+    EXPECT_FALSE(r.shooter->aimConditions);
+    EXPECT_FALSE(r.canvas->isValid);
+    EXPECT_FALSE(r.canvas->onWorldPosition);  // at the screen centre
+    EXPECT_EQ(r.player->getComponent<Animator>()->getBool("CanAim"), false);
+    EXPECT_FALSE(r.gun->isAiming);  // aiming, but not with clear conditions
+    EXPECT_EQ(r.bullets(), 0);
+    EXPECT_LT(r.shooter->aimWeight, 0.1f);
+  }
+  ShooterRange clear;
+  clear.open();
+  clear.aim();
+  EXPECT_TRUE(clear.shooter->aimConditions);
+  EXPECT_TRUE(clear.canvas->isValid);
+  EXPECT_TRUE(clear.canvas->onWorldPosition);
+  EXPECT_EQ(clear.player->getComponent<Animator>()->getBool("CanAim"), true);
+}
+
+TEST(vShooterMeleeInput, TheAimPointFollowsTheViewAndItsDistanceFreezesInScopeView) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    SceneObject* pistol = s.findPath("Player/RightUpperArm/RightHand/Pistol");
+    pistol->getComponent<vShooterWeapon>()->scopeTarget = &placed(s, "Scope", {0, 0.1f, 0}, pistol);
+  });
+  r.aim();
+  const SceneObject& cam = r.at("Main Camera");
+  // The target's capsule stands 10 units ahead.
+  EXPECT_NEAR(r.shooter->aimPosition.z, 9.65f, 0.02f);  // the capsule's rounded top
+  EXPECT_NEAR(r.shooter->lastAimDistance, math::distance(cam.position(), r.shooter->aimPosition),
+              1e-3f);
+  const float before = r.shooter->lastAimDistance;
+
+  r.press("Z");
+  r.frames(2);
+  ASSERT_TRUE(r.shooter->isUsingScopeView);
+  EXPECT_TRUE(r.canvas->isScopeCameraActive);
+  EXPECT_TRUE(r.at("ScopeCamera").activeSelf());
+  r.at("Target").setActive(false);  // the view now reaches nothing
+  r.frames(3);
+  EXPECT_FLOAT_EQ(r.shooter->lastAimDistance, before);
+  EXPECT_FLOAT_EQ(r.at("ScopeCamera").getComponent<Camera>()->fieldOfView, 1.0f);  // zoom 60
+  r.press("Z");
+  r.frames(2);
+  EXPECT_FALSE(r.shooter->isUsingScopeView);
+  EXPECT_FLOAT_EQ(r.shooter->lastAimDistance, 100.0f);
+
+  // Without the gun's ray option the point is 100 units straight ahead of the camera.
+  r.at("Target").setActive(true);
+  r.gun->raycastAimTarget = false;
+  r.frames(2);
+  EXPECT_NEAR(math::distance(r.shooter->aimPosition, cam.position()), 100.0f, 1e-3f);
+}
+
+TEST(vShooterMeleeInput, TheScopeViewNeedsAimingAndClearConditions) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    SceneObject* pistol = s.findPath("Player/RightUpperArm/RightHand/Pistol");
+    pistol->getComponent<vShooterWeapon>()->scopeTarget = &placed(s, "Scope", {0, 0.1f, 0}, pistol);
+  });
+  r.press("Z");
+  r.frames(2);
+  EXPECT_FALSE(r.shooter->isUsingScopeView);  // not aiming
+  r.aim();
+  r.press("Z");
+  r.frames(2);
+  EXPECT_TRUE(r.shooter->isUsingScopeView);
+  EXPECT_TRUE(r.gun->usingScope);
+  solidBox(r.scene(), "Wall", {0, 1.5f, 0.8f}, {4, 3, 0.2f});
+  r.frames(3);
+  EXPECT_FALSE(r.shooter->isUsingScopeView);  // the aim conditions failed
+  EXPECT_FALSE(r.canvas->isScopeCameraActive);
+}
+
+TEST(vShooterMeleeInput, CameraStatesByStance) {
+  struct Case {
+    const char* what;
+    bool gun, aim, crouch, strafe, custom;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"armed, standing", true, false, false, false, false, "Default"},
+      {"armed, aiming", true, true, false, false, false, "Aiming"},
+      {"crouching wins over aiming", true, true, true, false, false, "Crouch"},
+      {"unarmed, strafing", false, false, false, true, false, "Strafing"},
+      {"the custom request wins", true, false, false, false, true, "Cutscene"},
+      {"but not while strafing", true, true, false, false, true, "Aiming"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ShooterRange r;
+    r.open([&](Scene& s, ShooterRange&) {
+      if (!k.gun) s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);
+      auto* in = s.findPath("Player")->getComponent<vShooterMeleeInput>();
+      in->changeCameraState = k.custom;
+      in->customCameraState = "Cutscene";
+      in->customlookAtPoint = "Head";
+    });
+    if (k.aim) r.aim();
+    if (k.crouch) r.player->isCrouching = true;
+    if (k.strafe) r.player->isStrafing = true;
+    r.frames(2);
+    EXPECT_EQ(r.camera->currentStateName, k.state);
+  }
+}
+
+TEST(vShooterMeleeInput, TheCameraSideFlipsAndFlipsBack) {
+  ShooterRange r;
+  r.open();
+  r.press("Tab");
+  r.frames(2);
+  EXPECT_TRUE(r.shooter->isCameraRightSwitched);
+  EXPECT_EQ(r.camera->switchRight, -1.0f);
+  EXPECT_LT(r.at("Main Camera").position().x, 0.0f);  // over the other shoulder
+  EXPECT_FALSE(r.player->isStrafing);  // with a gun in hand Tab is not the strafe toggle
+  r.press("Tab");
+  r.frames(2);
+  EXPECT_FALSE(r.shooter->isCameraRightSwitched);
+  EXPECT_EQ(r.camera->switchRight, 1.0f);
+}
+
+TEST(vShooterMeleeInput, AnimatorParametersFollowTheGunAndTheAim) {
+  ShooterRange r;
+  r.open();
+  Animator& anim = *r.player->getComponent<Animator>();
+  const int arms = anim.layerIndex("OnlyArms");
+  r.frames(100);
+  // Holding the gun without aiming: the arms layer fades in, the move set rests at 0.
+  EXPECT_GT(anim.layerWeight(arms), 0.95f);
+  EXPECT_NEAR(*anim.getFloat("MoveSet_ID"), 0.0f, 1e-3f);
+  EXPECT_NEAR(*anim.getFloat("UpperBody_ID"), 1.0f, 1e-2f);  // 1.2 truncated
+  EXPECT_EQ(*anim.getBool("IsAiming"), false);
+  r.aim();
+  r.frames(100);
+  EXPECT_LT(anim.layerWeight(arms), 0.05f);
+  EXPECT_NEAR(*anim.getFloat("MoveSet_ID"), 2.0f, 1e-2f);  // 2.7 truncated
+  EXPECT_EQ(*anim.getInt("AttackID"), 3);                  // 3.9 truncated
+  EXPECT_EQ(*anim.getBool("IsAiming"), true);
+}
+
+TEST(vShooterMeleeInput, AReloadKeepsTheAimOffUntilItsAnimationEnds) {
+  ShooterRange r;
+  r.open();
+  r.gun->ammo = 3;
+  r.hold("Mouse1");
+  r.press("R");
+  r.frames(3);
+  EXPECT_TRUE(r.shooter->isReloading);
+  EXPECT_FALSE(r.shooter->isAiming);
+  EXPECT_TRUE(r.shooter->lockInventory());
+  r.run(0.8);
+  EXPECT_FALSE(r.shooter->isAiming);
+  r.run(0.4);  // the one-second reload is over
+  EXPECT_FALSE(r.shooter->isReloading);
+  EXPECT_TRUE(r.shooter->isAiming);
+}
+
+TEST(vShooterMeleeInput, APressKeptUntilTheNextAimPassFiresAtAnyFrameRate) {
+  // At 120 frames per second most frames run no physics step and skip the aim pass; every
+  // tap of a semi-automatic gun still fires once.
+  ShooterRange r(120);
+  r.open();
+  r.gun->shootFrequency = 0.0f;
+  r.gun->ammo = 100;
+  r.hold("Mouse1");
+  r.frames(10);
+  for (int i = 0; i < 12; ++i) {
+    r.press("Mouse0");
+    r.frames(3);
+  }
+  EXPECT_EQ(r.shots(), 12);
+}
+
+TEST(vShooterMeleeInput, ADeadPlayerNeitherAimsNorFires) {
+  ShooterRange r;
+  r.open();
+  r.aim();
+  r.player->currentHealth = 0;
+  r.hold("Mouse0");
+  r.press("Mouse0");
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 0);
+}
+
+TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) { s.findPath("Canvas/Aim")->setActive(false); });
+  EXPECT_EQ(r.rt.log().count("Don't exist a AimCanvas in current scene", LogLevel::Warning), 1);
+  r.aim();
+  r.press("Mouse0");
+  r.frames(2);
+  EXPECT_EQ(r.bullets(), 1);
+}
+
+TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);  // unarmed
+  });
+  r.player->isStrafing = true;
+  r.input().setVirtualAxis("Mouse X", 1.0f);  // the camera orbits
+  r.frames(10);
+  EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, 0.0f,
+              1e-3f);  // standing still: keeps facing
+  r.input().setVirtualAxis("Vertical", 1.0f);
+  r.frames(2);
+  r.input().setVirtualAxis("Vertical", 0.0f);
+  EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, r.camera->mouseX, 3.5f);
+}
+
+TEST(vShooterMeleeInput, TheAimDirectionIsPitchAndYawRelativeToTheCharacter) {
+  ShooterRange r;
+  r.open();
+  struct Case {
+    Vec3 aim;  // relative to the right upper arm at (0.3, 1.4, 0)
+    Vec2 direction;
+  };
+  for (Case k : {Case{{0, 0, 10}, {0, 0}}, Case{{10, 0, 10}, {0, 45}}, Case{{-10, 0, 10}, {0, -45}},
+                 Case{{0, -10, 10}, {45, 0}}}) {
+    r.shooter->aimPosition = Vec3{0.3f, 1.4f, 0} + k.aim;
+    const Vec2 d = r.shooter->AimDirection();
+    EXPECT_NEAR(d.x, k.direction.x, 0.01f);
+    EXPECT_NEAR(d.y, k.direction.y, 0.01f);
+  }
+}
+
+TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn) {
+  KitFixture f;
+  installPointerInput(f.rt);
+  f.addScene("s", [](Scene& s) {
+    SceneObject& knob = placed(s, "Knob", {200, 100, 0});
+    knob.addComponent<OnScreenJoystick>();
+  });
+  f.start("s");
+  f.frames(1);
+  SceneObject& knob = f.at("Knob");
+  InputState& in = f.input();
+  auto drag = [&](Vec2 offset) {
+    f.rt.service<PointerInput>().drag(knob, offset);
+    f.frames(1);
+  };
+  struct Case {
+    Vec2 offset;
+    Vec2 axes;
+  };
+  const Case cases[] = {
+      {{40, 0}, {0.4f, 0}},       {{-30.7f, 20.9f}, {-0.3f, 0.2f}},  // cut to whole units
+      {{300, 0}, {1, 0}},                                            // clamped to the range
+      {{60, 80}, {0.6f, 0.8f}},                                      // exactly the range
+      {{120, 160}, {0.6f, 0.8f}},                                    // clamped along its direction
+  };
+  for (const Case& k : cases) {
+    drag(k.offset);
+    EXPECT_NEAR(in.axis("Horizontal"), k.axes.x, 1e-4f);
+    EXPECT_NEAR(in.axis("Vertical"), k.axes.y, 1e-4f);
+    EXPECT_NEAR(knob.localPosition().x, 200 + k.axes.x * 100, 1e-3f);
+  }
+  f.rt.service<PointerInput>().drop(knob);
+  f.frames(1);
+  EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+  EXPECT_EQ(knob.localPosition(), (Vec3{200, 100, 0}));
+
+  // A cut-scene hides the controls and shows them again: the stick still feeds the axes.
+  knob.setActive(false);
+  f.frames(1);
+  knob.setActive(true);
+  f.frames(1);
+  drag({50, 0});
+  EXPECT_NEAR(in.axis("Horizontal"), 0.5f, 1e-4f);
+  f.rt.service<PointerInput>().drop(knob);
+  f.frames(1);
+
+  // Only one direction in use: the other stays 0.
+  knob.getComponent<OnScreenJoystick>()->setEnabled(false);
+  knob.getComponent<OnScreenJoystick>()->axesToUse = AxisOption::OnlyVertical;
+  knob.getComponent<OnScreenJoystick>()->setEnabled(true);
+  drag({50, 50});
+  EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+  EXPECT_NEAR(in.axis("Vertical"), 0.5f, 1e-4f);
+}
+
+TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
+  KitFixture f;
+  installPointerInput(f.rt);
+  f.addScene("s", [](Scene& s) {
+    placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
+  });
+  f.start("s");
+  f.frames(1);
+  InputState& in = f.input();
+  in.setDevice(InputDevice::Touch);
+  const InputBinding shot{"Mouse0", "RT", "RT", true};
+  SceneObject& fire = f.at("Fire");
+  // Virtual buttons change at the next frame's start, as the physical controls do.
+  f.rt.service<PointerInput>().press(fire);
+  f.frames(2);
+  EXPECT_TRUE(shot.pressed(in));
+  f.frames(1);
+  EXPECT_TRUE(shot.held(in));
+  EXPECT_FALSE(shot.pressed(in));
+  f.rt.service<PointerInput>().drop(fire);
+  f.frames(2);
+  EXPECT_FALSE(shot.held(in));
+  // Hidden with the controls, the button lets its name go; shown again it works.
+  fire.setActive(false);
+  f.frames(1);
+  EXPECT_TRUE(in.virtualInput().registerButton("RT"));  // free for another control
+  in.virtualInput().unregisterButton("RT");
+  fire.setActive(true);
+  f.frames(1);
+  f.rt.service<PointerInput>().press(fire);
+  f.frames(2);
+  EXPECT_TRUE(shot.held(in));
+}
+
+}  // namespace
