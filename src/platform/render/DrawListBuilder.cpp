@@ -44,6 +44,7 @@ const Vec4 kNavColor{0.25f, 0.55f, 1.0f, 0.55f};
 const Vec4 kLabelColor{1.0f, 1.0f, 0.85f, 1.0f};
 const Vec4 kMarkColor{0.95f, 0.95f, 0.95f, 1.0f};
 const Vec4 kLockShade{0.05f, 0.05f, 0.07f, 0.6f};
+const Vec4 kTouchFace{0.85f, 0.88f, 0.95f, 0.22f};
 constexpr std::string_view kLockText = "locked";
 const Vec2 kPlacedSize{160.0f, 100.0f};
 // A scene with nothing in its world (a menu) is drawn on a dark backdrop without the grid.
@@ -73,11 +74,18 @@ Vec3 shapeSize(const ColliderDef& d) {
   return d.size;
 }
 
+bool hearsPointer(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (dynamic_cast<const PointerHandler*>(c.get()) && c->enabled()) return true;
+  return false;
+}
+
 /// An element that takes a place in an automatic column: a button, a slider, or a text or an
 /// image with nothing inside it (one with children is a panel, which fills its parent).
 bool inColumn(const SceneObject& o) {
   if (o.getComponent<Button>() || o.getComponent<Slider>()) return true;
-  return (o.getComponent<Text>() || o.getComponent<Image>()) && o.children().empty();
+  return (o.getComponent<Text>() || o.getComponent<Image>() || hearsPointer(o)) &&
+         o.children().empty();
 }
 
 /// An element whose children, when they have no layout, fill it (a button's label).
@@ -90,12 +98,6 @@ bool fillsChildren(const SceneObject& o) {
 bool placedByPosition(const SceneObject& o) {
   const Vec3& p = o.localPosition();
   return p.x != 0.0f || p.y != 0.0f;
-}
-
-bool hearsPointer(const SceneObject& o) {
-  for (const auto& c : o.components())
-    if (dynamic_cast<const PointerHandler*>(c.get()) && c->enabled()) return true;
-  return false;
 }
 
 /// The text an element shows on itself or in a direct child.
@@ -562,6 +564,22 @@ void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect
     }
     out.targets.push_back({screen, &element, true});
   } else if (hearsPointer(element)) {
+    // A touch control: a pale face unless an image gives its look, and its name.
+    if (!image) {
+      UiItem face;
+      face.rect = screen;
+      face.color = kTouchFace;
+      out.ui.push_back(face);
+      if (!ownLabel(element)) {
+        UiItem label;
+        label.kind = UiKind::Text;
+        label.rect = screen;
+        label.text = element.name();
+        label.textSize = std::min(20.0f * scale_, screen.h * 0.3f);
+        label.color = Vec4{1.0f, 1.0f, 1.0f, 0.85f};
+        out.ui.push_back(label);
+      }
+    }
     out.targets.push_back({screen, &element, false});
   }
   if (slider && slider->enabled()) {

@@ -11,8 +11,9 @@
 // User interface: every active, enabled Canvas lays out its active elements (see UiLayout),
 // drawing in scene order so later elements lie on top: an Image's rectangle, a Button's face
 // (unless an Image gives its look) with the object's name as its label when it has no text of
-// its own, a Text's line, a Slider's track and fill. Buttons and elements whose components hear
-// pointer gestures become targets for the pointer.
+// its own, a Text's line, a Slider's track and fill, a pale face for an element whose components
+// hear pointer gestures (a touch control). Buttons and touch controls become targets for the
+// pointer.
 //
 // Options: `debug` adds the overlay (collider outlines, triggers, navigation paths, each
 // animator's state above its object); `topView` looks straight down on the whole level with

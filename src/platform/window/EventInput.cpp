@@ -168,11 +168,13 @@ const char* EventInput::keyName(int scancode) {
 EventInput::EventInput() {
   actions_.reserve(64);
   handed_.reserve(64);
+  deferred_.reserve(8);
 }
 
 std::vector<InputAction>& EventInput::takeActions() {
   handed_.clear();
   handed_.swap(actions_);
+  actions_.swap(deferred_);  // what waited for this frame goes to the next
   return handed_;
 }
 
@@ -218,6 +220,9 @@ void EventInput::pointerDown(Vec2 at, const DrawList& shown) {
     pointer_.onElement = true;
     pointer_.button = t->button;
     pointer_.element = t->object;
+    // An element that hears gestures (a stick, a touch button) is held from the moment the
+    // finger goes down: a drag by nothing presses it where it is.
+    if (!t->button) pointerMove(at, shown);
     return;
   }
   control("Mouse0", true);
@@ -255,14 +260,19 @@ void EventInput::pointerUp(Vec2 at, const DrawList& shown) {
   if (!element) return;
   InputAction a;
   a.element = element;
-  if (p.dragged) {
+  if (!p.button) {
     a.kind = InputAction::Kind::Drop;
-  } else {
-    // A button clicks when the finger comes up over it.
-    const UiTarget* over = shown.targetAt(at);
-    if (p.button && (!over || over->object != element)) return;
-    a.kind = InputAction::Kind::Click;
+    // Let go before the frame that presses it: the drop waits a frame, so the press is seen.
+    bool pressedThisFrame = false;
+    for (const InputAction& b : actions_)
+      if (b.kind == InputAction::Kind::Drag && b.element.get() == element) pressedThisFrame = true;
+    (pressedThisFrame ? deferred_ : actions_).push_back(std::move(a));
+    return;
   }
+  // A button clicks when the finger comes up over it.
+  const UiTarget* over = shown.targetAt(at);
+  if (!over || over->object != element) return;
+  a.kind = InputAction::Kind::Click;
   actions_.push_back(std::move(a));
 }
 

@@ -4,9 +4,10 @@
 // - keys by their position (scan codes) as "A", "Alpha1", "Escape", "LeftShift" ...;
 // - mouse buttons as "Mouse0" (left), "Mouse1" (right), "Mouse2" (middle), except that the
 //   left button (and a touch, which SDL delivers as the mouse) acts as one finger on the user
-//   interface: on a button it clicks when let go over the same button; on an element whose
-//   components hear pointer gestures (an on-screen stick) moving drags it and letting go
-//   drops it, and a tap clicks it;
+//   interface: on a button it clicks when let go over the same button; an element whose
+//   components hear pointer gestures (an on-screen stick, a touch button) is pressed as the
+//   finger goes down (a drag by nothing), dragged as it moves and dropped as it is let go, a
+//   frame later when it was let go before the press reached the game;
 // - gamepad buttons through SDL's game controller as "GamepadA", "LB", "Start" ...; the
 //   triggers as "LT" and "RT", held from half way; the sticks as the virtual axes
 //   "Horizontal" and "Vertical" (left) and "RightStickX" and "RightStickY" (right), which a
@@ -49,6 +50,7 @@ class EventInput {
   void pointerUp(Vec2 at, const DrawList& shown);
 
   std::vector<InputAction> actions_, handed_;
+  std::vector<InputAction> deferred_;  // drops that wait for the frame after their press
   struct Pointer {
     bool down = false;
     bool onElement = false;  // went down on a target

@@ -412,12 +412,12 @@ TEST_F(UiDrawTest, HiddenElementsAreNeitherDrawnNorTargets) {
   EXPECT_NE(targetOf(list, closed), nullptr);
 }
 
-TEST_F(UiDrawTest, ButtonsAreLabelledByTheirTextOrTheirName) {
+TEST_F(UiDrawTest, ButtonsAndTouchControlsAreLabelledByTheirTextOrTheirName) {
   builder.build(*rt.scene(), 1280, 720, list);
   std::vector<std::string> texts;
   for (const UiItem& item : list.ui)
     if (item.kind == UiKind::Text) texts.emplace_back(item.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Pause", "Play", "Second"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Pause", "Play", "Second", "Stick"}));
   // The label child fills its button.
   const UiTarget* a = targetOf(list, first);
   for (const UiItem& item : list.ui)

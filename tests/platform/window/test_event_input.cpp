@@ -136,15 +136,18 @@ TEST_F(EventInputTest, TheMouseIsAFingerOnTheInterface) {
   // Off the interface it is the left mouse button.
   EXPECT_EQ(feed({mouse(700, 400, true), mouse(700, 400, false)}),
             (std::vector<std::string>{"Press Mouse0"}));
-  // A stick: dragged by the offset in screen units (window pixels / scale, y up), the
-  // motions before a frame making one drag, then dropped.
-  EXPECT_EQ(feed({mouse(100, 580, true), motion(110, 575), motion(120, 570)}),
+  // A stick: pressed as the finger goes down, dragged by the offset in screen units (window
+  // pixels / scale, y up), the motions before a frame making one drag, then dropped.
+  EXPECT_EQ(feed({mouse(100, 580, true)}), (std::vector<std::string>{"Drag Stick 0,0"}));
+  EXPECT_EQ(feed({motion(110, 575), motion(120, 570)}),
             (std::vector<std::string>{"Drag Stick 40,20"}));
   EXPECT_EQ(feed({motion(90, 580)}), (std::vector<std::string>{"Drag Stick -20,0"}));
   EXPECT_EQ(feed({mouse(90, 580, false)}), (std::vector<std::string>{"Drop Stick"}));
-  // A tap on the stick clicks it.
+  // A tap between two frames: the press reaches the game, the drop a frame later.
   EXPECT_EQ(feed({mouse(100, 580, true), mouse(100, 580, false)}),
-            (std::vector<std::string>{"Click Stick"}));
+            (std::vector<std::string>{"Drag Stick 0,0"}));
+  EXPECT_EQ(feed({}), (std::vector<std::string>{"Drop Stick"}));
+  EXPECT_EQ(feed({}), std::vector<std::string>{});
 }
 
 TEST_F(EventInputTest, TheGamepad) {
