@@ -195,6 +195,32 @@ TEST_F(WindowPlayTest, PushedKeysMoveThePlayer) {
   EXPECT_GT(player().position().z, start.z + 0.5f);
 }
 
+TEST_F(WindowPlayTest, TheMouseDragsTheOnScreenStickAsAFingerWould) {
+  openGame("level4");
+  frames(2);
+  Vec3 start = player().position();
+  Vec2 knob = target("Canvas/Controls/Stick/Knob").rect.center();
+  auto button = [&](bool down, Vec2 at) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    push(e);
+  };
+  button(true, knob);
+  frames(1);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<int>(knob.x);
+  move.motion.y = static_cast<int>(knob.y - 80);  // up the screen: forward
+  push(move);
+  frames(40);
+  button(false, knob);
+  frames(2);
+  EXPECT_GT(player().position().z, start.z + 0.5f);
+}
+
 TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   open(bundledBuildFile(), "level4", true);
   frames(2);
@@ -207,6 +233,23 @@ TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   frames(3);
   click(target("Canvas/Controls/Punch").rect.center());
   frames(50);
+  // The stick, dragged sideways and let go.
+  Vec2 knob = target("Canvas/Controls/Stick/Knob").rect.center();
+  for (auto [type, dx] : {std::pair{SDL_MOUSEBUTTONDOWN, 0}, std::pair{SDL_MOUSEMOTION, 60},
+                          std::pair{SDL_MOUSEBUTTONUP, 60}}) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<int>(knob.x) + dx;
+      e.motion.y = static_cast<int>(knob.y);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(knob.x) + dx;
+      e.button.y = static_cast<int>(knob.y);
+    }
+    push(e);
+    frames(15);
+  }
   click(target("Canvas/Controls/Pause").rect.center());
   frames(5);
   ASSERT_TRUE(object("Canvas/PausePanel").activeInHierarchy());
@@ -218,8 +261,9 @@ TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const char* step : {"hold: \"W\"", "release: \"D\"", "click: \"Canvas/Controls/Punch\"",
-                           "expect: {scene: \"level4\"}", "expect: {active: \"Canvas/PausePanel\"}",
-                           "field: currentHealth"})
+                           "drag: {object: \"Canvas/Controls/Stick/Knob\", to: [60, 0]}",
+                           "drop: \"Canvas/Controls/Stick/Knob\"", "expect: {scene: \"level4\"}",
+                           "expect: {active: \"Canvas/PausePanel\"}", "field: currentHealth"})
     EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
 
   // Headless, the file plays to the same end: every expectation holds. (The game keeps
