@@ -3,11 +3,13 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/PanelCover.h"
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchButton.h"
+#include "platform/ui/UiLayout.h"
 
 namespace sf {
 
@@ -18,6 +20,8 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Slider>();
   registry.add<ShowHide>();
   registry.add<TouchButton>();
+  registry.add<UiLayout>();
+  registry.add<Image>();
   registry.add<PanelCover>();
 }
 
