@@ -4,8 +4,8 @@
 // camera, the player with the shooter input, weapon manager, ammunition store and head
 // track, a pistol below his right hand firing the "Bullet" template (it aims along its own
 // forward and has a grip within reach of the left arm, which hangs from the spine), and a
-// target 10 units ahead. Tests change the gun and the range through `setUp`. The player controller keeps the
-// kit's single-instance slot: only one range may be open at a time.
+// target 10 units ahead. Tests change the gun and the range through `setUp`. The player controller
+// keeps the kit's single-instance slot: only one range may be open at a time.
 
 #include <functional>
 #include <string>
@@ -58,6 +58,8 @@ struct ShooterRange : KitFixture {
     base.states = {animState("Idle"),
                    animState("Reload", "Reload",
                              std::make_shared<const Clip>(Clip{"reload", 1.0, false, {}}), "Idle"),
+                   animState("Equip", "IsEquipping",
+                             std::make_shared<const Clip>(Clip{"equip", 1.0, false, {}}), "Idle"),
                    animState("Death")};
     base.transitions = {AnimatorTransition{std::string(kAnyState), "Reload", "Reload", {}}};
     AnimatorLayer arms;
