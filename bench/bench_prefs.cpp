@@ -3,6 +3,7 @@
 #include "platform/prefs/PreferencesStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 #include <cstdlib>
@@ -49,6 +50,23 @@ void BM_SetIntChanged(benchmark::State& state) {
   for (auto _ : state) store.setInt("score", ++v);
 }
 BENCHMARK(BM_SetIntChanged)->Unit(benchmark::kMicrosecond);
+
+// A changed set while another connection holds the write lock: the store waits its short
+// busy timeout, keeps the value for a later write and goes on.
+void BM_SetIntChangedWhileLocked(benchmark::State& state) {
+  BenchStore tmp;
+  const auto file = tmp.dir / "prefs.sqlite3";
+  sf::PreferencesStore store(file, [](std::string_view) {});
+  store.setInt("score", 0);
+  sqlite3* other = nullptr;
+  sqlite3_open(file.c_str(), &other);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  std::int64_t v = 0;
+  for (auto _ : state) store.setInt("score", ++v);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(BM_SetIntChangedWhileLocked)->Unit(benchmark::kMillisecond);
 
 void BM_SetIntChangedInMemory(benchmark::State& state) {
   sf::PreferencesStore store = sf::PreferencesStore::inMemory();

@@ -1,7 +1,7 @@
 # Third-party libraries, all from Debian packages (see README for the list).
 find_package(PkgConfig REQUIRED)
 find_package(glm REQUIRED)
-find_package(yaml-cpp 0.7 REQUIRED)
+pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
 find_package(SQLite3 REQUIRED)
 find_package(CLI11 REQUIRED)
 

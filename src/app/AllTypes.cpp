@@ -2,6 +2,7 @@
 
 #include "enemies/EnemiesTypes.h"
 #include "flow/FlowTypes.h"
+#include "missions/MissionsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/TypeRegistry.h"
@@ -28,6 +29,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registerPlayerTypes(registry);
   registerEnemiesTypes(registry);
   registerWeaponsTypes(registry);
+  registerMissionsTypes(registry);
 }
 
 }  // namespace sf

@@ -10,9 +10,11 @@
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
+#include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/AdReadiness.h"
 
@@ -57,6 +59,9 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
     err << diags.format();
     return 2;
   }
+  // Notes about the runtime (a mesh built at load) go beside the trace, never into it.
+  session->runtime().log().setNoteSink(
+      [&err](const std::string& text) { err << "note: " << text << "\n"; });
   const auto& names = session->build().sceneNames();
   std::string start =
       scenario.scene.empty() ? (names.empty() ? std::string() : names.front()) : scenario.scene;
@@ -127,6 +132,44 @@ int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& 
   out << checked << (checked == 1 ? " file" : " files") << " checked, no errors\n";
   (void)err;
   return 0;
+}
+
+int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::ostream& err) {
+  SessionOptions options;
+  options.buildFile = buildFile.empty() ? bundledBuildFile() : buildFile;
+  Diagnostics diags;
+  std::unique_ptr<GameSession> session = GameSession::open(options, diags);
+  if (!session) {
+    err << diags.format();
+    return 2;
+  }
+  int status = 0;
+  for (const std::string& name : session->build().sceneNames()) {
+    std::string error;
+    std::unique_ptr<Scene> scene = session->build().makeScene(session->runtime(), name, error);
+    if (!scene) {
+      err << name << ": " << error << "\n";
+      status = 2;
+      continue;
+    }
+    const std::filesystem::path file = session->build().bakedMeshPath(name);
+    std::string message;
+    switch (NavigationSystem::bake(*scene, file, message)) {
+      case NavigationSystem::BakeResult::NoNavigation:
+        break;
+      case NavigationSystem::BakeResult::UpToDate:
+        out << name << ": " << file.string() << " is up to date\n";
+        break;
+      case NavigationSystem::BakeResult::Written:
+        out << name << ": wrote " << file.string() << " (" << message << ")\n";
+        break;
+      case NavigationSystem::BakeResult::Failed:
+        err << name << ": navigation mesh not baked: " << message << "\n";
+        status = 1;
+        break;
+    }
+  }
+  return status;
 }
 
 int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) {

@@ -24,6 +24,10 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall check [FILE...]`: 0 when everything is valid, 2 otherwise (every error listed).
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
                  std::ostream& err);
+/// `streetfall bake [--build FILE]`: writes the baked navigation mesh of every scene of the
+/// build that asks for one, beside its scene file, unless the file there is up to date.
+/// 0 when every mesh is baked, 1 when a build failed, 2 when the game data cannot be read.
+int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::ostream& err);
 /// `streetfall types [TYPE]`.
 int typesCommand(const std::string& type, std::ostream& out, std::ostream& err);
 /// `streetfall demo`: plays game/demo.yaml and tells it for a person.

@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
       "types", "List the component types with their fields, operations and sequences.");
   typesCmd->add_option("TYPE", typeName, "Show only this type.");
 
+  std::string bakeBuild;
+  auto* bakeCmd = app.add_subcommand(
+      "bake", "Write the baked navigation mesh of every scene that asks for one, beside it.");
+  bakeCmd->add_option("--build", bakeBuild, "The build file (default: the bundled game's).");
+
   std::string demoPrefs;
   auto* demoCmd = app.add_subcommand("demo", "Play the bundled demo and tell it as it happens.");
   demoCmd->add_option("--prefs", demoPrefs,
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files(checkFiles.begin(), checkFiles.end());
     return sf::checkCommand(files, std::cout, std::cerr);
   }
+  if (*bakeCmd) return sf::bakeCommand(bakeBuild, std::cout, std::cerr);
   if (*typesCmd) return sf::typesCommand(typeName, std::cout, std::cerr);
   if (*demoCmd) return sf::demoCommand(demoPrefs, std::cout, std::cerr);
   return 2;

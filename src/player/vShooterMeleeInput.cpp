@@ -23,12 +23,6 @@ namespace {
 
 constexpr float kDampTime = 0.2f;
 
-Camera& mainCamera(Scene& scene) {
-  Camera* cam = Camera::main(scene);
-  if (!cam) throw std::runtime_error("the scene has no main camera");
-  return *cam;
-}
-
 }  // namespace
 
 SF_DEFINE_COMPONENT(vShooterMeleeInput)
@@ -62,7 +56,25 @@ void vShooterMeleeInput::describe(TypeBuilder<vShooterMeleeInput>& t) {
   t.state("lIKWeight", &vShooterMeleeInput::lIKWeight);
   t.state("upperArmRotation", &vShooterMeleeInput::upperArmRotation);
   t.state("handRotation", &vShooterMeleeInput::handRotation);
+  // The entry points and steps, callable by name (a scenario's `call`, say).
+  t.op("InputHandle", &vShooterMeleeInput::InputHandle);
+  t.op("AimInput", &vShooterMeleeInput::AimInput);
+  t.op("ShotInput", &vShooterMeleeInput::ShotInput);
+  t.op("ReloadInput", &vShooterMeleeInput::ReloadInput);
+  t.op("SwitchCameraSide", &vShooterMeleeInput::SwitchCameraSide);
+  t.op("SwitchScopeViewInput", &vShooterMeleeInput::SwitchScopeViewInput);
+  t.op("BlockingInput", &vShooterMeleeInput::BlockingInput);
   t.op("UpdateAimBehaviour", &vShooterMeleeInput::UpdateAimBehaviour);
+  t.op("SetHeadTrackOffSet", &vShooterMeleeInput::SetHeadTrackOffSet);
+  t.op("RotateRightArm", &vShooterMeleeInput::RotateRightArm);
+  t.op("RotateRightHand", &vShooterMeleeInput::RotateRightHand);
+  t.op("CheckAimCondiction", &vShooterMeleeInput::CheckAimCondiction);
+  t.op("UpdateLeftIK", &vShooterMeleeInput::UpdateLeftIK);
+  t.op("UpdateAimPosition", &vShooterMeleeInput::UpdateAimPosition);
+  t.op("UpdateAimHud", &vShooterMeleeInput::UpdateAimHud);
+  t.op("UpdateCameraStates", &vShooterMeleeInput::UpdateCameraStates);
+  t.op("UpdateMeleeAnimations", &vShooterMeleeInput::UpdateMeleeAnimations);
+  t.op("UpdateShooterAnimations", &vShooterMeleeInput::UpdateShooterAnimations);
 }
 
 // ---- look-ups -----------------------------------------------------------------------
@@ -252,7 +264,10 @@ void vShooterMeleeInput::UpdateAimBehaviour() {
 void vShooterMeleeInput::CheckAimCondiction() {
   if (!hasWeapon()) return;
   const WeaponManager& manager = *shooterManager;
-  const Camera& cam = mainCamera(scene());
+  // Without a main camera (a cut-scene's camera is on) there is no view to aim along.
+  const Camera* main = Camera::main(scene());
+  if (!main) return;
+  const Camera& cam = *main;
   const bool blocked = Physics::sphereCast(scene(), rightUpperArm->position(),
                                            manager.checkAimRadius, cam.sceneObject().forward(),
                                            manager.minimumAimDistance, manager.blockAimLayer)
@@ -266,7 +281,9 @@ void vShooterMeleeInput::UpdateAimPosition() {
   vShooterWeapon* gun = weapon();
   if (!gun) return;
   const WeaponManager& manager = *shooterManager;
-  Camera& main = mainCamera(scene());
+  Camera* mainCam = Camera::main(scene());
+  if (!mainCam) return;
+  Camera& main = *mainCam;
   AimCanvas* canvas = aimCanvas();
   Camera* view = &main;
   if (isUsingScopeView && canvas && canvas->scopeCamera.get())
@@ -302,8 +319,9 @@ void vShooterMeleeInput::UpdateAimHud() {
   } else {
     canvas->SetAimToCenter(false);
   }
-  if (SceneObject* scopeTarget = gun->scopeTarget.get()) {
-    const SceneObject& main = mainCamera(scene()).sceneObject();
+  const Camera* mainCam = Camera::main(scene());
+  if (SceneObject* scopeTarget = gun->scopeTarget.get(); scopeTarget && mainCam) {
+    const SceneObject& main = mainCam->sceneObject();
     const Vec3 lookPoint =
         main.position() + main.forward() * (isUsingScopeView ? lastAimDistance : 100.0f);
     canvas->UpdateScopeCamera(scopeTarget->position(), lookPoint,
@@ -427,12 +445,15 @@ void vShooterMeleeInput::SetHeadTrackOffSet() {
 void vShooterMeleeInput::RotateRightArm() {
   vShooterWeapon* gun = weapon();
   if (!gun || !isAiming || !aimConditions || !gun->alignRightUpperArmToAim) return;
+  // Without a main camera (a cut-scene's camera is on) there is no view to aim along.
+  const Camera* main = Camera::main(scene());
+  if (!main) return;
   SceneObject& arm = *rightUpperArm;
   const SceneObject& reference = *gun->aimReference;
-  const Vec3 toAim = armAimPoint() - arm.position();
+  const Vec3 toAim = armAimPoint(*main) - arm.position();
   updateRightRotationWeight(*gun);
   const Quat q = aimedRotation(arm, reference, gun->recoilUp, toAim);
-  if (handFollowsAim(*gun)) upperArmRotation = smoothedHandRotation(upperArmRotation, q);
+  if (handFollowsAim(*gun, *main)) upperArmRotation = smoothedHandRotation(upperArmRotation, q);
   // Written in every pass that gets here, also when it held.
   if (usableRotation(upperArmRotation)) arm.setRotation(upperArmRotation);
 }
@@ -440,14 +461,16 @@ void vShooterMeleeInput::RotateRightArm() {
 void vShooterMeleeInput::RotateRightHand() {
   vShooterWeapon* gun = weapon();
   if (!gun || !gun->alignRightHandToAim || !isAiming || !aimConditions) return;
+  const Camera* main = Camera::main(scene());
+  if (!main) return;
   SceneObject& hand = *rightHand;
   const SceneObject& reference = *gun->aimReference;
-  const Vec3 aimPoint = armAimPoint();
+  const Vec3 aimPoint = armAimPoint(*main);
   // From the aim reference, not the hand: the gun's own line reaches the point.
   const Vec3 toAim = aimPoint - reference.position();
   if (!gun->alignRightUpperArmToAim) updateRightRotationWeight(*gun);
   const Quat q = aimedRotation(hand, reference, gun->recoilUp, toAim);
-  if (handFollowsAim(*gun)) handRotation = smoothedHandRotation(handRotation, q);
+  if (handFollowsAim(*gun, *main)) handRotation = smoothedHandRotation(handRotation, q);
   if (usableRotation(handRotation)) hand.setRotation(handRotation);
   gun->SetScopeLookTarget(aimPoint);
 }
@@ -486,11 +509,11 @@ void vShooterMeleeInput::UpdateLeftIK() {
   leftIK->setGoalRotation(grip.rotation() * math::euler(manager->ikRotationOffset));
 }
 
-Vec3 vShooterMeleeInput::armAimPoint() {
+Vec3 vShooterMeleeInput::armAimPoint(const Camera& main) {
   AimCanvas* canvas = aimCanvas();
   if (isUsingScopeView && canvas && canvas->scopeCamera.get()) {
-    const SceneObject& main = mainCamera(scene()).sceneObject();
-    return main.position() + main.forward() * lastAimDistance;
+    const SceneObject& view = main.sceneObject();
+    return view.position() + view.forward() * lastAimDistance;
   }
   return aimPosition;
 }
@@ -513,11 +536,11 @@ Quat vShooterMeleeInput::aimedRotation(const SceneObject& bone, const SceneObjec
   return math::nlerp(kicked, aim, rightRotationWeight);
 }
 
-bool vShooterMeleeInput::handFollowsAim(vShooterWeapon& gun) {
+bool vShooterMeleeInput::handFollowsAim(vShooterWeapon& gun, const Camera& main) {
   AimCanvas* canvas = aimCanvas();
   const bool scopeMode = canvas && canvas->isScopeCameraActive;
   const Camera* scope = scopeMode ? canvas->scopeCamera.get() : nullptr;
-  const Camera& view = scope ? *scope : mainCamera(scene());
+  const Camera& view = scope ? *scope : main;
   const float angle =
       math::angle(aimPosition - gun.muzzle->position(), view.sceneObject().forward());
   return angle <= shooterManager->maxHandAngle || scopeMode;

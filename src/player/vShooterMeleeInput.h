@@ -31,6 +31,8 @@
 // that runs (so a press in a frame without a physics step still fires a semi-automatic gun).
 //
 // "In an action" here means a roll or a custom action (a jump is not an action of its own).
+// While the scene has no main camera (a cut-scene's camera is on instead) the aim checks,
+// the aim point and the scope camera keep their last state.
 
 #include <optional>
 
@@ -40,6 +42,7 @@
 namespace sf {
 
 class AimCanvas;
+class Camera;
 class HeadTrack;
 class WeaponManager;
 class vShooterWeapon;
@@ -125,7 +128,7 @@ class vShooterMeleeInput : public MeleeCombatInput {
   bool inAction() const;
   /// Where the arm and hand aim: the point ahead of the main camera at the last aim
   /// distance in scope view, else `aimPosition`.
-  Vec3 armAimPoint();
+  Vec3 armAimPoint(const Camera& main);
   /// Moves `rightRotationWeight` toward 0 during a shot's lock-out with rounds left, else
   /// toward `aimWeight`.
   void updateRightRotationWeight(vShooterWeapon& gun);
@@ -136,7 +139,7 @@ class vShooterMeleeInput : public MeleeCombatInput {
                      const Vec3& toAim) const;
   /// Whether the arm and hand may follow the aim: the view is within the weapon manager's
   /// `maxHandAngle` of the muzzle-to-aim line, or the scope camera mode is on.
-  bool handFollowsAim(vShooterWeapon& gun);
+  bool handFollowsAim(vShooterWeapon& gun, const Camera& main);
   /// Spherical interpolation of a stored rotation toward `to` by the hand smoothing.
   Quat smoothedHandRotation(const Quat& stored, const Quat& to) const;
   Ref<AimCanvas> aimCanvas_;

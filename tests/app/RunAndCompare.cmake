@@ -1,6 +1,14 @@
 # Runs a command and checks its exit status (EXPECT) and, when GOLDEN_TWICE is set, that a
 # second run prints byte for byte the same standard output.
-#   cmake -DCMD="a;b;c" -DEXPECT=0 [-DTWICE=1] [-DMATCH=regex] -P RunAndCompare.cmake
+# FIFO names a named pipe to make (afresh) before the run, for commands given one to read.
+#   cmake -DCMD="a;b;c" -DEXPECT=0 [-DTWICE=1] [-DMATCH=regex] [-DFIFO=path] -P RunAndCompare.cmake
+if(DEFINED FIFO)
+  file(REMOVE ${FIFO})
+  execute_process(COMMAND mkfifo ${FIFO} RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "cannot make the named pipe ${FIFO}")
+  endif()
+endif()
 execute_process(COMMAND ${CMD} RESULT_VARIABLE status OUTPUT_VARIABLE out1 ERROR_VARIABLE err1)
 if(NOT status EQUAL EXPECT)
   message(FATAL_ERROR "exit status ${status}, expected ${EXPECT}\nstdout:\n${out1}\nstderr:\n${err1}")

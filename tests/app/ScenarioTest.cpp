@@ -352,7 +352,7 @@ TEST(Scenario, ReportsFaultsWithPositionStepAndSuggestion) {
       {"", "s.yaml:1:1: the scenario is empty; it needs at least 'steps'\n"},
       {"- wait: 1\n",
        "s.yaml:1:1: expected a scenario mapping (build, scene, steps, ...), found a list\n"},
-      {"steps: [", "s.yaml:1:1: syntax error: end of sequence flow not found\n"},
+      {"steps: [", "s.yaml:1:9: syntax error: end of sequence flow not found\n"},
   };
   for (const Case& c : cases) {
     Parsed p = parse(c.text);

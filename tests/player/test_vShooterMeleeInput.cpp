@@ -7,6 +7,7 @@
 #include "../weapons/ShooterFixture.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/PointerInput.h"
+#include "platform/ui/TouchButton.h"
 #include "player/OnScreenJoystick.h"
 
 using namespace sf;
@@ -259,6 +260,38 @@ TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   EXPECT_EQ(r.bullets(), 1);
 }
 
+TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);  // unarmed
+  });
+  r.player->isStrafing = true;
+  r.input().setVirtualAxis("Mouse X", 1.0f);  // the camera orbits
+  r.frames(10);
+  EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, 0.0f,
+              1e-3f);  // standing still: keeps facing
+  r.input().setVirtualAxis("Vertical", 1.0f);
+  r.frames(2);
+  r.input().setVirtualAxis("Vertical", 0.0f);
+  EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, r.camera->mouseX, 3.5f);
+}
+
+TEST(vShooterMeleeInput, TheAimDirectionIsPitchAndYawRelativeToTheCharacter) {
+  ShooterRange r;
+  r.open();
+  struct Case {
+    Vec3 aim;  // relative to the right upper arm at (0.3, 1.4, 0)
+    Vec2 direction;
+  };
+  for (Case k : {Case{{0, 0, 10}, {0, 0}}, Case{{10, 0, 10}, {0, 45}}, Case{{-10, 0, 10}, {0, -45}},
+                 Case{{0, -10, 10}, {45, 0}}}) {
+    r.shooter->aimPosition = Vec3{0.3f, 1.4f, 0} + k.aim;
+    const Vec2 d = r.shooter->AimDirection();
+    EXPECT_NEAR(d.x, k.direction.x, 0.01f);
+    EXPECT_NEAR(d.y, k.direction.y, 0.01f);
+  }
+}
+
 TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn) {
   KitFixture f;
   installPointerInput(f.rt);
@@ -312,6 +345,40 @@ TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn)
   drag({50, 50});
   EXPECT_EQ(in.axis("Horizontal"), 0.0f);
   EXPECT_NEAR(in.axis("Vertical"), 0.5f, 1e-4f);
+}
+
+TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
+  KitFixture f;
+  installPointerInput(f.rt);
+  f.addScene("s", [](Scene& s) {
+    placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
+  });
+  f.start("s");
+  f.frames(1);
+  InputState& in = f.input();
+  in.setDevice(InputDevice::Touch);
+  const InputBinding shot{"Mouse0", "RT", "RT", true};
+  SceneObject& fire = f.at("Fire");
+  // Virtual buttons change at the next frame's start, as the physical controls do.
+  f.rt.service<PointerInput>().press(fire);
+  f.frames(2);
+  EXPECT_TRUE(shot.pressed(in));
+  f.frames(1);
+  EXPECT_TRUE(shot.held(in));
+  EXPECT_FALSE(shot.pressed(in));
+  f.rt.service<PointerInput>().drop(fire);
+  f.frames(2);
+  EXPECT_FALSE(shot.held(in));
+  // Hidden with the controls, the button lets its name go; shown again it works.
+  fire.setActive(false);
+  f.frames(1);
+  EXPECT_TRUE(in.virtualInput().registerButton("RT"));  // free for another control
+  in.virtualInput().unregisterButton("RT");
+  fire.setActive(true);
+  f.frames(1);
+  f.rt.service<PointerInput>().press(fire);
+  f.frames(2);
+  EXPECT_TRUE(shot.held(in));
 }
 
 }  // namespace

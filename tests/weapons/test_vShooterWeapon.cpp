@@ -294,6 +294,16 @@ TEST(vShooterWeapon, AShotWithoutAMuzzleEndsBeforeAnyBullet) {
   EXPECT_NE(r.errors()[0].find("muzzle"), std::string::npos);
 }
 
+TEST(vShooterWeapon, ABulletGoneBeforeItsFlightBeginsIsNoError) {
+  ShooterRange r(200);  // frames of 5 ms: the bullet waits two frames for its speed
+  r.open();
+  r.gun->ShootEffect(Vec3{0, 1, 50}, nullptr);
+  r.scene().destroy(*r.scene().find("Bullet(Clone)"));
+  r.frames(4);
+  EXPECT_EQ(r.bullets(), 0);
+  EXPECT_TRUE(r.errors().empty());
+}
+
 TEST(vShooterWeapon, TheHiddenRoundShowsAgainAfterTheReloadDelay) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {

@@ -16,6 +16,7 @@
 //   onDestroy   once, when the component or its object is destroyed (end of frame).
 // Hiding the object ends every timed sequence the component runs; disabling it does not.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,7 @@ class Component : public Referenceable {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class SequenceScheduler;
   using SequenceMember = Sequence (Component::*)();
   std::string_view sequenceName(SequenceMember member) const;
 
@@ -110,6 +112,9 @@ class Component : public Referenceable {
   bool startQueued_ = false;
   bool destroying_ = false;
   bool destroyed_ = false;
+  // The scheduler's slots of the first and last sequence this component runs (none: ~0).
+  std::uint32_t firstSequence_ = 0xffffffffu;
+  std::uint32_t lastSequence_ = 0xffffffffu;
 };
 
 /// A component with an authored enabled flag.

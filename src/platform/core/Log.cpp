@@ -22,6 +22,11 @@ void Log::write(LogLevel level, std::string_view text, std::string_view context)
   if (keep_) entries_.push_back(std::move(entry));
 }
 
+void Log::note(std::string_view text) {
+  notes_.emplace_back(text);
+  if (noteSink_) noteSink_(notes_.back());
+}
+
 int Log::observe(Observer observer) {
   observers_.emplace_back(nextObserver_, std::move(observer));
   return nextObserver_++;

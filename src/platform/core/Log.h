@@ -37,6 +37,14 @@ class Log {
     write(LogLevel::Error, text, context);
   }
 
+  /// Notes about the runtime itself rather than the game (a navigation mesh built at load
+  /// because no sound baked one was found). They are kept apart from the entries, so that
+  /// observers and traces do not change with the state of the build's files; the program
+  /// writes them to its error stream through the note sink.
+  void note(std::string_view text);
+  const std::vector<std::string>& notes() const { return notes_; }
+  void setNoteSink(std::function<void(const std::string&)> sink) { noteSink_ = std::move(sink); }
+
   /// Registers an observer; returns its id for `unobserve`.
   int observe(Observer observer);
   void unobserve(int id);
@@ -54,6 +62,8 @@ class Log {
 
  private:
   std::vector<LogEntry> entries_;
+  std::vector<std::string> notes_;
+  std::function<void(const std::string&)> noteSink_;
   std::vector<std::pair<int, Observer>> observers_;
   std::int64_t frame_ = 0;
   int nextObserver_ = 1;

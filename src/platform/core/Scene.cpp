@@ -317,9 +317,14 @@ SceneObject& Scene::spawn(const SceneObject& source, const Vec3& position, const
 // ---- destruction ------------------------------------------------------------------
 
 namespace {
+// The scene's own timer, so it outlives a hidden object or a component that is ended early.
 Sequence destroyLater(Scene& scene, SlotId id, double delay) {
   co_await waitSeconds(delay);
-  if (auto* o = static_cast<SceneObject*>(HandleRegistry::resolve(id))) scene.destroy(*o);
+  Referenceable* target = HandleRegistry::resolve(id);
+  if (auto* o = dynamic_cast<SceneObject*>(target))
+    scene.destroy(*o);
+  else if (auto* c = dynamic_cast<Component*>(target))
+    scene.destroy(*c);
 }
 }  // namespace
 
@@ -345,7 +350,11 @@ void Scene::destroy(SceneObject& object, double delay) {
   destroyQueue_.push_back(object.slotId());
 }
 
-void Scene::destroy(Component& component) {
+void Scene::destroy(Component& component, double delay) {
+  if (delay > 0.0) {
+    sequences_.start(destroyLater(*this, component.slotId(), delay), nullptr, "destroy");
+    return;
+  }
   if (component.destroying_) return;
   component.destroying_ = true;
   runtime_.guard(&component, [&component] { component.onDestroyRequested(); });

@@ -29,6 +29,8 @@ struct NavigationRequest {
   float maxClimb = 0.4f;
   float maxSlope = 45.0f;
   float cellSize = 0.1f;
+  /// The file a baked mesh of the scene is kept in (beside its scene file); empty: none.
+  std::string bakedFile;
 };
 
 class Scene {
@@ -61,7 +63,9 @@ class Scene {
   /// Destroys the object and its children at the end of the frame (after `delay`
   /// seconds of scaled time when positive).
   void destroy(SceneObject& object, double delay = 0.0);
-  void destroy(Component& component);
+  /// Removes the component at the end of the frame (after `delay` seconds of scaled time
+  /// when positive); its sequences end with it.
+  void destroy(Component& component, double delay = 0.0);
 
   /// The first active object with this name, through the name index.
   SceneObject* find(std::string_view name) const;

@@ -8,10 +8,10 @@
 //
 // A started sequence runs at once up to its first wait. Waits: seconds of scaled time
 // (done in the first frame whose scaled time has advanced by at least the duration since
-// the wait began, with a 1e-6 s tolerance), the next frame, the end of this frame, and the
-// length of a clip asset read when the wait begins. Removing the owning component, or
-// destroying or hiding its object, ends the sequence. An exception escaping the body (a
-// missing reference, above all) ends the sequence and is logged by the scheduler.
+// the wait began, with a 1e-6 s tolerance), the same in unscaled time, the next frame, the
+// end of this frame, and the length of a clip asset read when the wait begins. Removing the owning
+// component, or destroying or hiding its object, ends the sequence. An exception escaping the body
+// (a missing reference, above all) ends the sequence and is logged by the scheduler.
 
 #include <coroutine>
 #include <cstddef>
@@ -25,14 +25,14 @@ namespace sf {
 
 class Scene;
 
-enum class WaitKind : std::uint8_t { None, Seconds, NextFrame, EndOfFrame };
+enum class WaitKind : std::uint8_t { None, Seconds, UnscaledSeconds, NextFrame, EndOfFrame };
 
 class Sequence {
  public:
   struct promise_type {
     Scene* scene = nullptr;
     WaitKind wait = WaitKind::None;
-    double waitStart = 0.0;      // scaled time when the wait began
+    double waitStart = 0.0;      // the wait's clock when the wait began
     double waitDuration = 0.0;   // seconds
     std::int64_t waitFrame = 0;  // frame in which the wait began
     std::exception_ptr error;
@@ -81,10 +81,9 @@ void beginWait(Sequence::promise_type& p, WaitKind kind, double seconds);
 
 struct WaitSeconds {
   double seconds = 0.0;
+  WaitKind clock = WaitKind::Seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const {
-    beginWait(h.promise(), WaitKind::Seconds, seconds);
-  }
+  void await_suspend(Sequence::Handle h) const { beginWait(h.promise(), clock, seconds); }
   void await_resume() const noexcept {}
 };
 
@@ -97,6 +96,10 @@ struct WaitFrame {
 
 /// Waits `seconds` of scaled game time.
 inline WaitSeconds waitSeconds(double seconds) { return WaitSeconds{seconds}; }
+/// Waits `seconds` of unscaled time: it runs on while the time scale is 0.
+inline WaitSeconds waitUnscaledSeconds(double seconds) {
+  return WaitSeconds{seconds, WaitKind::UnscaledSeconds};
+}
 /// Waits until the next frame's sequence phase.
 inline WaitFrame nextFrame() { return WaitFrame{WaitKind::NextFrame}; }
 /// Waits until the end of this frame, after every step and the trace.
@@ -104,10 +107,11 @@ inline WaitFrame endOfFrame() { return WaitFrame{WaitKind::EndOfFrame}; }
 /// Waits the length of a clip asset, read now; a missing clip ends the sequence.
 template <class Clip>
 WaitSeconds waitLength(const Ref<Clip>& clip) {
-  return WaitSeconds{static_cast<double>(clip->length())};
+  return WaitSeconds{static_cast<double>(clip->length()), WaitKind::Seconds};
 }
 
-/// Identifies a running sequence, to stop it.
+/// Identifies a running sequence, to stop it: its scheduler slot and that slot's use count,
+/// so the handle of an ended sequence never names a later one.
 struct SequenceHandle {
   std::uint64_t id = 0;
   explicit operator bool() const { return id != 0; }

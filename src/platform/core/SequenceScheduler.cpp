@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "platform/core/Component.h"
@@ -54,9 +56,161 @@ void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept
 void beginWait(Sequence::promise_type& p, WaitKind kind, double seconds) {
   Runtime& rt = p.scene->runtime();
   p.wait = kind;
-  p.waitStart = rt.time();
+  p.waitStart = kind == WaitKind::UnscaledSeconds ? rt.unscaledTime() : rt.time();
   p.waitDuration = seconds;
   p.waitFrame = rt.frameCount();
+}
+
+// ---- wait heap --------------------------------------------------------------------
+
+void SequenceScheduler::WaitHeap::place(std::vector<Entry>& entries, std::uint32_t pos,
+                                        const HeapItem& item) {
+  items_[pos] = item;
+  entries[item.slot].heapPos = pos;
+}
+
+void SequenceScheduler::WaitHeap::siftUp(std::vector<Entry>& entries, std::uint32_t pos) {
+  const HeapItem item = items_[pos];
+  while (pos > 0) {
+    const std::uint32_t parent = (pos - 1) / 2;
+    if (!before(item, items_[parent])) break;
+    place(entries, pos, items_[parent]);
+    pos = parent;
+  }
+  place(entries, pos, item);
+}
+
+void SequenceScheduler::WaitHeap::siftDown(std::vector<Entry>& entries, std::uint32_t pos) {
+  const HeapItem item = items_[pos];
+  const auto n = static_cast<std::uint32_t>(items_.size());
+  while (true) {
+    std::uint32_t child = 2 * pos + 1;
+    if (child >= n) break;
+    if (child + 1 < n && before(items_[child + 1], items_[child])) ++child;
+    if (!before(items_[child], item)) break;
+    place(entries, pos, items_[child]);
+    pos = child;
+  }
+  place(entries, pos, item);
+}
+
+void SequenceScheduler::WaitHeap::push(std::vector<Entry>& entries, HeapItem item) {
+  items_.push_back(item);
+  siftUp(entries, static_cast<std::uint32_t>(items_.size() - 1));
+}
+
+void SequenceScheduler::WaitHeap::remove(std::vector<Entry>& entries, std::uint32_t pos) {
+  entries[items_[pos].slot].heapPos = kNone;
+  const HeapItem last = items_.back();
+  items_.pop_back();
+  if (pos >= items_.size()) return;
+  place(entries, pos, last);
+  if (pos > 0 && before(items_[pos], items_[(pos - 1) / 2]))
+    siftUp(entries, pos);
+  else
+    siftDown(entries, pos);
+}
+
+// ---- slots and owners -------------------------------------------------------------
+
+std::uint32_t SequenceScheduler::allocate() {
+  if (!freeSlots_.empty()) {
+    const std::uint32_t slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    return slot;
+  }
+  entries_.emplace_back();
+  return static_cast<std::uint32_t>(entries_.size() - 1);
+}
+
+void SequenceScheduler::release(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  e.live = false;
+  e.handle = {};
+  e.owner = nullptr;
+  e.filed = Filed::Nowhere;
+  e.heapPos = kNone;
+  // Stale handles and list items name the old generation.
+  if (++e.generation == 0) e.generation = 1;
+  freeSlots_.push_back(slot);
+  --live_;
+}
+
+void SequenceScheduler::link(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  Component* owner = e.owner;
+  if (!owner) return;
+  e.prev = owner->lastSequence_;
+  e.next = kNone;
+  if (owner->lastSequence_ != kNone)
+    entries_[owner->lastSequence_].next = slot;
+  else
+    owner->firstSequence_ = slot;
+  owner->lastSequence_ = slot;
+}
+
+void SequenceScheduler::unlink(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  Component* owner = e.owner;
+  if (!owner) return;
+  if (e.prev != kNone)
+    entries_[e.prev].next = e.next;
+  else
+    owner->firstSequence_ = e.next;
+  if (e.next != kNone)
+    entries_[e.next].prev = e.prev;
+  else
+    owner->lastSequence_ = e.prev;
+  e.prev = e.next = kNone;
+}
+
+// ---- filing waits -----------------------------------------------------------------
+
+namespace {
+constexpr double kTolerance = 1e-6;  // s: an exact multiple of the frame time does not slip
+}
+
+void SequenceScheduler::file(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  const Sequence::promise_type& p = e.handle.promise();
+  switch (p.wait) {
+    case WaitKind::Seconds:
+    case WaitKind::UnscaledSeconds: {
+      // The heap only has to hand out every wait by the time it is due: its key is a
+      // little early (rounding), and the exact rule is checked when an item comes out.
+      double at = p.waitStart + p.waitDuration - kTolerance;
+      at -= 1e-9 * (1.0 + std::abs(at));
+      if (std::isnan(at)) at = std::numeric_limits<double>::infinity();  // never done
+      e.clock = p.wait == WaitKind::Seconds ? 0 : 1;
+      e.filed = Filed::Heap;
+      heaps_[e.clock].push(entries_, HeapItem{at, e.order, slot});
+      return;
+    }
+    case WaitKind::NextFrame:
+      e.filed = Filed::NextFrame;
+      nextFrame_.push_back({slot, e.generation});
+      return;
+    case WaitKind::EndOfFrame:
+      e.filed = Filed::EndOfFrame;
+      endOfFrame_.push_back({slot, e.generation});
+      return;
+    case WaitKind::None:
+      return;  // suspended without one of our waits: nothing will resume it
+  }
+}
+
+void SequenceScheduler::unfile(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  // List items go stale by generation when the slot is released.
+  if (e.filed == Filed::Heap && e.heapPos != kNone) heaps_[e.clock].remove(entries_, e.heapPos);
+  e.filed = Filed::Nowhere;
+}
+
+bool SequenceScheduler::secondsDone(const Entry& e) const {
+  const auto& p = e.handle.promise();
+  const Runtime& rt = scene_.runtime();
+  const double now = e.clock == 0 ? rt.time() : rt.unscaledTime();
+  return rt.frameCount() > p.waitFrame && now - p.waitStart >= p.waitDuration - kTolerance;
 }
 
 // ---- scheduler --------------------------------------------------------------------
@@ -67,129 +221,185 @@ SequenceHandle SequenceScheduler::start(Sequence seq, Component* owner, std::str
   Sequence::Handle h = seq.release();
   if (!h) return {};
   h.promise().scene = &scene_;
-  Entry e;
+  const std::uint32_t slot = allocate();
+  Entry& e = entries_[slot];
   e.handle = h;
   e.owner = owner;
   e.name = name;
-  e.id = nextId_++;
-  entries_.push_back(e);
-  SequenceHandle handle{e.id};
+  e.order = nextOrder_++;
+  e.live = true;
+  e.running = false;
+  e.cancelled = false;
+  e.filed = Filed::Nowhere;
+  e.heapPos = kNone;
+  ++live_;
+  link(slot);
+  const SequenceHandle handle{(static_cast<std::uint64_t>(e.generation) << 32) | slot};
   if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(owner, name, true);
-  resumeAt(entries_.size() - 1);
+  resumeSlot(slot);
   return handle;
 }
 
-void SequenceScheduler::resumeAt(size_t index) {
-  entries_[index].running = true;
-  Sequence::Handle h = entries_[index].handle;
+void SequenceScheduler::resumeSlot(std::uint32_t slot) {
+  Sequence::Handle h = entries_[slot].handle;
+  entries_[slot].running = true;
   h.promise().wait = WaitKind::None;
-  ++passDepth_;
   h.resume();
-  --passDepth_;
-  // The vector may have grown while the sequence ran; find the entry again by index.
-  Entry& e = entries_[index];
+  // The slot list may have grown while the sequence ran: index it again.
+  Entry& e = entries_[slot];
   e.running = false;
-  if (h.done() || e.cancelled) finish(e, e.cancelled);
+  if (h.done() || e.cancelled)
+    finish(slot, e.cancelled);
+  else
+    file(slot);
 }
 
-void SequenceScheduler::finish(Entry& e, bool stopped) {
-  if (e.finished) return;
-  e.finished = true;
-  needsCompact_ = true;
-  Sequence::Handle h = e.handle;
+void SequenceScheduler::finish(std::uint32_t slot, bool stopped) {
+  Entry& e = entries_[slot];
+  if (!e.live) return;
+  unfile(slot);
+  unlink(slot);
+  if (e.cancelled) --cancelled_;
+  const Sequence::Handle h = e.handle;
+  Component* owner = e.owner;
+  const std::string_view name = e.name;
+  // Released before the frame is destroyed: the destructors of its locals may start or
+  // stop other sequences.
+  release(slot);
   std::exception_ptr error = h.promise().error;
-  if (error && !stopped) scene_.runtime().reportException(error, e.owner);
-  if (RuntimeObserver* obs = scene_.runtime().observer())
-    obs->sequenceChanged(e.owner, e.name, false);
+  if (error && !stopped) scene_.runtime().reportException(error, owner);
+  if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(owner, name, false);
   h.destroy();
-  e.handle = {};
 }
 
 void SequenceScheduler::stop(SequenceHandle handle) {
-  for (auto& e : entries_) {
-    if (e.id != handle.id || e.finished) continue;
-    if (e.running)
-      e.cancelled = true;  // ends when it next suspends
-    else
-      finish(e, true);
-    return;
+  const SlotRef ref{static_cast<std::uint32_t>(handle.id & 0xffffffffu),
+                    static_cast<std::uint32_t>(handle.id >> 32)};
+  if (!handle || !valid(ref)) return;
+  Entry& e = entries_[ref.slot];
+  if (e.running) {
+    if (!e.cancelled) ++cancelled_;
+    e.cancelled = true;  // ends when it next suspends
+  } else {
+    finish(ref.slot, true);
   }
 }
 
 void SequenceScheduler::stopAllOf(const Component* owner) {
   if (!owner) return;
-  for (auto& e : entries_) {
-    if (e.owner != owner || e.finished) continue;
-    if (e.running)
+  // Only the sequences that run now; the list is in start order, so newer ones (started
+  // by a destructor on the way) come last and are left alone.
+  const std::uint64_t bound = nextOrder_;
+  std::uint32_t slot = owner->firstSequence_;
+  while (slot != kNone) {
+    Entry& e = entries_[slot];
+    if (e.order >= bound) break;
+    if (e.running) {
+      if (!e.cancelled) ++cancelled_;
       e.cancelled = true;
-    else
-      finish(e, true);
+      slot = e.next;
+      continue;
+    }
+    finish(slot, true);
+    slot = owner->firstSequence_;  // finishing may have changed the list
   }
-  if (passDepth_ == 0) compact();
 }
 
 bool SequenceScheduler::running(SequenceHandle handle) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.id == handle.id && !e.finished && !e.cancelled;
-  });
+  const SlotRef ref{static_cast<std::uint32_t>(handle.id & 0xffffffffu),
+                    static_cast<std::uint32_t>(handle.id >> 32)};
+  return handle && valid(ref) && !entries_[ref.slot].cancelled;
 }
 
 int SequenceScheduler::count(const Component* owner) const {
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return !e.finished && !e.cancelled && (!owner || e.owner == owner);
-  }));
+  if (!owner) return live_ - cancelled_;
+  int n = 0;
+  for (std::uint32_t s = owner->firstSequence_; s != kNone; s = entries_[s].next)
+    if (!entries_[s].cancelled) ++n;
+  return n;
 }
 
-bool SequenceScheduler::due(const Entry& e, WaitKind phase) const {
-  if (e.finished || e.running || e.cancelled) return false;
-  const auto& p = e.handle.promise();
-  const Runtime& rt = scene_.runtime();
-  switch (p.wait) {
-    case WaitKind::Seconds:
-      return phase == WaitKind::Seconds && rt.frameCount() > p.waitFrame &&
-             rt.time() - p.waitStart >= p.waitDuration - 1e-6;
-    case WaitKind::NextFrame:
-      return phase == WaitKind::Seconds && rt.frameCount() > p.waitFrame;
-    case WaitKind::EndOfFrame:
-      return phase == WaitKind::EndOfFrame;
-    case WaitKind::None:
-      return false;
+void SequenceScheduler::takeDue(WaitHeap& heap, double now) {
+  notYet_.clear();
+  while (!heap.empty() && heap.top().at <= now) {
+    const HeapItem item = heap.top();
+    heap.remove(entries_, 0);
+    Entry& e = entries_[item.slot];
+    e.filed = Filed::Nowhere;
+    if (secondsDone(e))
+      due_.push_back({item.slot, e.generation});
+    else
+      notYet_.push_back(item);  // begun this frame, or a hair early
   }
-  return false;
+  for (const HeapItem& item : notYet_) {
+    entries_[item.slot].filed = Filed::Heap;
+    heap.push(entries_, item);
+  }
+}
+
+void SequenceScheduler::resumeBatch(std::vector<SlotRef>& batch) {
+  std::sort(batch.begin(), batch.end(), [this](const SlotRef& a, const SlotRef& b) {
+    return entries_[a.slot].order < entries_[b.slot].order;
+  });
+  // One resumed earlier may stop or replace a later one: each is checked again in turn.
+  for (const SlotRef ref : batch) {
+    if (!valid(ref) || entries_[ref.slot].running || entries_[ref.slot].cancelled) continue;
+    resumeSlot(ref.slot);
+  }
 }
 
 void SequenceScheduler::resumeDue() {
-  // Only sequences that existed when the pass began; ones started now wait their turn.
-  size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (due(entries_[i], WaitKind::Seconds)) resumeAt(i);
-  compact();
+  // Only the waits filed before the pass; sequences started or waiting anew during it wait
+  // their turn.
+  const Runtime& rt = scene_.runtime();
+  due_.clear();
+  size_t kept = 0;
+  for (const SlotRef ref : nextFrame_) {
+    if (!valid(ref) || entries_[ref.slot].filed != Filed::NextFrame) continue;
+    Entry& e = entries_[ref.slot];
+    if (rt.frameCount() > e.handle.promise().waitFrame) {
+      e.filed = Filed::Nowhere;
+      due_.push_back(ref);
+    } else {
+      nextFrame_[kept++] = ref;
+    }
+  }
+  nextFrame_.resize(kept);
+  takeDue(heaps_[0], rt.time());
+  takeDue(heaps_[1], rt.unscaledTime());
+  resumeBatch(due_);
 }
 
 void SequenceScheduler::resumeEndOfFrame() {
-  // A sequence resumed here that waits for the end of the frame again, or one started
-  // during this phase, is not resumed twice: the pass covers only the entries it began with.
-  size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (due(entries_[i], WaitKind::EndOfFrame)) resumeAt(i);
-  compact();
+  // Waits begun during this phase (a resumed sequence waiting for the end of the frame
+  // again, or one started here) go to the fresh list, for the next frame's end.
+  endScratch_.clear();
+  std::swap(endScratch_, endOfFrame_);
+  std::erase_if(endScratch_, [this](const SlotRef& ref) {
+    return !valid(ref) || entries_[ref.slot].filed != Filed::EndOfFrame;
+  });
+  for (const SlotRef ref : endScratch_) entries_[ref.slot].filed = Filed::Nowhere;
+  resumeBatch(endScratch_);
 }
 
 void SequenceScheduler::stopAll() {
-  for (auto& e : entries_)
-    if (!e.finished) {
-      e.finished = true;
-      if (e.handle) e.handle.destroy();
-      e.handle = {};
-    }
-  entries_.clear();
-  needsCompact_ = false;
-}
-
-void SequenceScheduler::compact() {
-  if (!needsCompact_ || passDepth_ > 0) return;
-  std::erase_if(entries_, [](const Entry& e) { return e.finished; });
-  needsCompact_ = false;
+  // Teardown: no events, no reports. Slots keep their generations, so handles of these
+  // sequences stay stale for good.
+  std::vector<Sequence::Handle> frames;
+  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    Entry& e = entries_[slot];
+    if (!e.live) continue;
+    if (e.owner) e.owner->firstSequence_ = e.owner->lastSequence_ = kNone;
+    e.prev = e.next = kNone;
+    frames.push_back(e.handle);
+    release(slot);
+  }
+  heaps_[0].clear();
+  heaps_[1].clear();
+  nextFrame_.clear();
+  endOfFrame_.clear();
+  cancelled_ = 0;
+  for (Sequence::Handle h : frames) h.destroy();
 }
 
 }  // namespace sf

@@ -1,6 +1,7 @@
 #include "platform/io/GameBuild.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 #include <unordered_map>
 
@@ -64,6 +65,18 @@ std::string oneLine(const Diagnostics& diags) {
   return out;
 }
 
+/// What a setting with a fixed form must look like, or "" when `value` has it (or the
+/// setting has no fixed form).
+std::string settingForm(std::string_view key, std::string_view value) {
+  if (key == "advertisingPublisherId") {
+    const bool hex = value.size() == 32 && std::all_of(value.begin(), value.end(), [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                     });
+    if (!hex) return "32 hexadecimal characters";
+  }
+  return {};
+}
+
 class FileGameBuild : public GameBuild, public std::enable_shared_from_this<FileGameBuild> {
  public:
   FileGameBuild(fs::path file, const TypeRegistry& types) : file_(std::move(file)), types_(types) {
@@ -123,7 +136,9 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
       error = oneLine(diags);
       return nullptr;
     }
-    return desc->instantiate(runtime, error);
+    std::unique_ptr<Scene> scene = desc->instantiate(runtime, error);
+    if (scene && scene->navigation) scene->navigation->bakedFile = bakedMeshPath(name).string();
+    return scene;
   }
 
   /// The description of the scene file at `path`, read again only when it or one of its
@@ -185,14 +200,23 @@ bool FileGameBuild::read(Diagnostics& diags) {
       else
         scenes_.push_back(*name);
     }
+    if (list.size() == 0)
+      list.report(diags, sctx, "a build needs at least one scene (the first opens the game)");
   }
 
   if (YamlNode map = root.get("settings"); map && !map.isNull()) {
     const DiagnosticContext ctx{{}, {}, "settings"};
     if (map.expectMap(diags, ctx, "a mapping of setting names to texts"))
-      for (const YamlNode::Entry& e : map.entries())
-        if (auto v = e.value.readString(diags, ctx.withField("settings." + e.key.text())))
-          settings_[e.key.text()] = *v;
+      for (const YamlNode::Entry& e : map.entries()) {
+        const DiagnosticContext field = ctx.withField("settings." + e.key.text());
+        auto v = e.value.readString(diags, field);
+        if (!v) continue;
+        if (std::string expected = settingForm(e.key.text(), *v); !expected.empty()) {
+          e.value.report(diags, field, "expected " + expected + ", found " + e.value.describe());
+          continue;
+        }
+        settings_[e.key.text()] = *v;
+      }
   }
 
   std::vector<std::shared_ptr<const AssetFile>> files;
@@ -306,12 +330,15 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
     return build && build->checkAll(diags);
   }
 
-  if (looksLikeScene(root)) {
-    const fs::path dir = file.parent_path();
+  // A file in a build's scenes folder is a scene whatever it holds (an empty one too).
+  const fs::path dir = file.parent_path();
+  std::error_code ec;
+  const fs::path folder = dir.filename() == "scenes" ? dir : fs::absolute(file, ec).parent_path();
+  const bool inScenes = folder.filename() == "scenes";
+  if (inScenes || looksLikeScene(root)) {
     const std::string name = file.stem().string();
-    if (dir.filename() == "scenes") {
-      const fs::path buildFile = dir.parent_path() / "build.yaml";
-      std::error_code ec;
+    if (inScenes) {
+      const fs::path buildFile = folder.parent_path() / "build.yaml";
       if (fs::is_regular_file(buildFile, ec)) {
         auto build =
             std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));

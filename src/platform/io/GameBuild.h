@@ -39,6 +39,13 @@ class GameBuild {
   virtual const std::map<std::string, std::string>& settings() const = 0;
   /// The file of scene `name`: `scenes/<name>.yaml` beside the build file.
   virtual std::filesystem::path scenePath(std::string_view name) const = 0;
+  /// The baked navigation mesh of scene `name`: `scenes/<name>.navmesh` beside its file.
+  /// Scenes made by the build name it in their navigation request.
+  std::filesystem::path bakedMeshPath(std::string_view name) const {
+    std::filesystem::path p = scenePath(name);
+    p.replace_extension(".navmesh");
+    return p;
+  }
 
   /// Puts the build's assets into `runtime.assets()`, its settings into the BuildSettings
   /// service and a factory per scene into `runtime.catalogue()`. The build must outlive

@@ -26,6 +26,12 @@ class SceneFileReader {
       : options_(options), diags_(diags), desc_(desc) {}
 
   void read(const YamlNode& root) {
+    if (root.isNull()) {
+      root.report(diags_, {},
+                  "the scene file is empty: expected a scene mapping {scene, assets, navigation, "
+                  "objects, templates}");
+      return;
+    }
     if (!root.expectMap(diags_, {},
                         "a scene mapping {scene, assets, navigation, objects, templates}"))
       return;
@@ -143,6 +149,11 @@ class SceneFileReader {
       auto name = nameNode.readString(diags_, ctx.withField("name"));
       if (name && name->empty())
         nameNode.report(diags_, ctx.withField("name"), "an object's name cannot be empty");
+      else if (name && name->find('/') != std::string::npos)
+        nameNode.report(diags_, ctx.withField("name"),
+                        "an object's name cannot hold '/', which separates the names of a path: "
+                        "found " +
+                            nameNode.describe());
       if (name) o.name = *name;
     }
     const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;

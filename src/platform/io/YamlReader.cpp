@@ -1,22 +1,24 @@
 #include "platform/io/YamlReader.h"
 
-#include <cmath>
-#include <limits>
+#include <yaml.h>
 
-#include <yaml-cpp/eventhandler.h>
-#include <yaml-cpp/exceptions.h>
-#include <yaml-cpp/mark.h>
-#include <yaml-cpp/parser.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
-#include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
+#include <limits>
+#include <memory>
+#include <span>
 #include <unordered_map>
+
+#include "platform/core/StringHash.h"
 
 namespace sf {
 
@@ -26,8 +28,9 @@ struct YamlNodeData {
   int column = 0;
   bool quoted = false;
   std::string text;
-  /// Sequence elements, or a mapping's keys and values alternating.
-  std::vector<const YamlNodeData*> children;
+  /// Sequence elements, or a mapping's keys and values alternating; set when the node
+  /// closes, in the document's arena.
+  std::span<const YamlNodeData* const> children;
   /// Nodes of the subtree, counting an aliased node in full each time it appears.
   std::size_t expanded = 1;
   /// Nesting levels of the subtree: 0 for a scalar, 1 for a flat list.
@@ -39,6 +42,10 @@ struct YamlNodeData {
 struct YamlDocumentData {
   std::string file;
   std::deque<YamlNodeData> nodes;
+  /// The children lists of every collection, in blocks that never move.
+  std::vector<std::unique_ptr<const YamlNodeData*[]>> childBlocks;
+  std::size_t blockUsed = 0;
+  std::size_t blockSize = 0;
   const YamlNodeData* root = nullptr;
   bool ok = true;
 };
@@ -47,81 +54,171 @@ namespace {
 
 const std::string kEmpty;
 
-/// Thrown by the builder to stop the parser when a limit is crossed; already reported.
+/// Thrown by the builder to stop reading when a limit is crossed; already reported.
 struct StopParsing {};
 
-int oneBased(int zeroBased) { return zeroBased < 0 ? 0 : zeroBased + 1; }
+int oneBased(std::size_t zeroBased) {
+  return zeroBased >= static_cast<std::size_t>(std::numeric_limits<int>::max())
+             ? std::numeric_limits<int>::max()
+             : static_cast<int>(zeroBased) + 1;
+}
 
-/// Builds the tree from the parser's events and checks what yaml-cpp lets through.
-class TreeBuilder : public YAML::EventHandler {
+bool isPlainNull(std::string_view t) {
+  return t.empty() || t == "~" || t == "null" || t == "Null" || t == "NULL";
+}
+
+/// Owns a libyaml parser reading from a text that outlives it.
+class EventParser {
+ public:
+  explicit EventParser(std::string_view text) {
+    ok_ = yaml_parser_initialize(&parser_) != 0;
+    if (ok_)
+      yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()),
+                                   text.size());
+  }
+  ~EventParser() {
+    if (ok_) yaml_parser_delete(&parser_);
+  }
+  EventParser(const EventParser&) = delete;
+  EventParser& operator=(const EventParser&) = delete;
+
+  bool initialized() const { return ok_; }
+  /// The next event into `event` (to be deleted by the caller); false on a syntax error.
+  bool next(yaml_event_t& event) { return yaml_parser_parse(&parser_, &event) != 0; }
+  const yaml_parser_t& state() const { return parser_; }
+
+ private:
+  yaml_parser_t parser_{};
+  bool ok_ = false;
+};
+
+/// Frees an event when it goes out of scope.
+struct EventGuard {
+  yaml_event_t& event;
+  ~EventGuard() { yaml_event_delete(&event); }
+};
+
+/// Builds the tree from libyaml's events and checks what the parser leaves to its user:
+/// duplicate keys, collection keys, aliases, the limits and a second document.
+class TreeBuilder {
  public:
   TreeBuilder(YamlDocumentData& doc, std::string_view text, const YamlLimits& limits,
               Diagnostics& diags)
       : doc_(doc), text_(text), limits_(limits), diags_(diags) {}
 
-  void OnDocumentStart(const YAML::Mark&) override {}
-  void OnDocumentEnd() override {}
-
-  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-    YamlNodeData& n = make(mark, YamlNode::Kind::Null);
-    // An empty map value is marked where the next token starts, often a later line;
-    // its key's position is the one a reader of the file looks for.
-    if (!stack_.empty() && stack_.back().node->kind == YamlNode::Kind::Map &&
-        stack_.back().node->children.size() % 2 == 1) {
-      const YamlNodeData* key = stack_.back().node->children.back();
-      if (n.line > key->line) {
-        n.line = key->line;
-        n.column = key->column;
-      }
+  /// Reads the whole text; the tree is in `doc` unless a syntax error or limit stopped it.
+  void run() {
+    EventParser parser(text_);
+    if (!parser.initialized()) {
+      error(0, 0, "cannot start the YAML parser");
+      doc_.root = nullptr;
+      return;
     }
-    attach(n, anchor);
+    try {
+      for (;;) {
+        yaml_event_t event;
+        if (!parser.next(event)) {
+          syntaxError(parser.state());
+          doc_.root = nullptr;
+          return;
+        }
+        EventGuard guard{event};
+        if (event.type == YAML_STREAM_END_EVENT) return;
+        handle(event);
+      }
+    } catch (const StopParsing&) {
+      doc_.root = nullptr;
+    }
   }
 
-  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-    auto it = anchors_.find(anchor);
-    if (it == anchors_.end()) fail(mark, "alias to an unknown anchor");
+ private:
+  /// A sequence or mapping the parser is inside.
+  struct Open {
+    YamlNodeData* node;
+    bool flow;
+    /// Where its children start in `children_`.
+    std::size_t first;
+    /// A large mapping's keys, for the duplicate check; small ones are scanned.
+    std::unordered_map<std::string_view, int> keys;
+  };
+  static constexpr std::size_t kScannedKeys = 16;
+
+  void handle(const yaml_event_t& event) {
+    const yaml_mark_t& mark = event.start_mark;
+    switch (event.type) {
+      case YAML_DOCUMENT_START_EVENT:
+        if (++documents_ > 1) {
+          error(oneBased(mark.line), oneBased(mark.column),
+                "content after the end of the document (a file holds one document)");
+          throw StopParsing{};
+        }
+        break;
+      case YAML_ALIAS_EVENT:
+        alias(mark, reinterpret_cast<const char*>(event.data.alias.anchor));
+        break;
+      case YAML_SCALAR_EVENT:
+        scalar(event);
+        break;
+      case YAML_SEQUENCE_START_EVENT:
+        open(mark, YamlNode::Kind::Sequence, event.data.sequence_start.anchor,
+             event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE);
+        break;
+      case YAML_MAPPING_START_EVENT:
+        open(mark, YamlNode::Kind::Map, event.data.mapping_start.anchor,
+             event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE);
+        break;
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT:
+        close();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void scalar(const yaml_event_t& event) {
+    const auto& s = event.data.scalar;
+    const std::string_view value(reinterpret_cast<const char*>(s.value), s.length);
+    const bool plain = s.style == YAML_PLAIN_SCALAR_STYLE || s.style == YAML_ANY_SCALAR_STYLE;
+    const bool untagged = plain && s.plain_implicit;
+    const bool null = untagged && isPlainNull(value);
+    YamlNodeData& n = make(event.start_mark, null ? YamlNode::Kind::Null : YamlNode::Kind::Scalar);
+    if (null) {
+      // An empty value is placed where the next token starts, sometimes a later line; its
+      // key's position is the one a reader of the file looks for.
+      if (!stack_.empty() && stack_.back().node->kind == YamlNode::Kind::Map &&
+          (children_.size() - stack_.back().first) % 2 == 1) {
+        const YamlNodeData* key = children_.back();
+        if (n.line > key->line) {
+          n.line = key->line;
+          n.column = key->column;
+        }
+      }
+    } else {
+      n.text.assign(value);
+      n.quoted = !plain || (s.tag != nullptr &&
+                            std::strcmp(reinterpret_cast<const char*>(s.tag), YAML_STR_TAG) == 0);
+    }
+    attach(n, s.anchor);
+  }
+
+  void alias(const yaml_mark_t& mark, const char* name) {
+    const int line = oneBased(mark.line), column = oneBased(mark.column);
+    auto it = anchors_.find(std::string_view(name));
+    if (it == anchors_.end())
+      fail(line, column, "syntax error: the referenced anchor is not defined");
     const YamlNodeData* target = it->second;
-    if (target->open) fail(mark, "an alias cannot refer to a node that contains it");
+    if (target->open) fail(line, column, "an alias cannot refer to a node that contains it");
     if (static_cast<int>(stack_.size()) + target->height > limits_.maxDepth)
-      fail(mark, "nesting deeper than " + std::to_string(limits_.maxDepth) +
-                     " levels once the alias is expanded");
-    count(mark, target->expanded);
+      fail(line, column,
+           "nesting deeper than " + std::to_string(limits_.maxDepth) +
+               " levels once the alias is expanded");
+    count(line, column, target->expanded);
     attachNode(target);
   }
 
-  void OnAnchor(const YAML::Mark&, const std::string&) override {}
-
-  void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
-                const std::string& value) override {
-    YamlNodeData& n = make(mark, YamlNode::Kind::Scalar);
-    n.text = value;
-    // yaml-cpp tags a quoted or block scalar "!" and a plain one "?".
-    n.quoted = tag == "!" || tag == "tag:yaml.org,2002:str";
-    checkClosingQuote(mark);
-    attach(n, anchor);
-  }
-
-  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                       YAML::EmitterStyle::value) override {
-    open(mark, YamlNode::Kind::Sequence, anchor);
-  }
-  void OnSequenceEnd() override { close(); }
-
-  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
-                  YAML::EmitterStyle::value) override {
-    open(mark, YamlNode::Kind::Map, anchor);
-  }
-  void OnMapEnd() override { close(); }
-
- private:
-  /// A sequence or mapping the parser is inside, with a mapping's keys so far.
-  struct Open {
-    YamlNodeData* node;
-    std::unordered_map<std::string_view, int> keys;
-  };
-
-  [[noreturn]] void fail(const YAML::Mark& mark, std::string message) {
-    error(oneBased(mark.line), oneBased(mark.column), std::move(message));
+  [[noreturn]] void fail(int line, int column, std::string message) {
+    error(line, column, std::move(message));
     throw StopParsing{};
   }
 
@@ -130,24 +227,34 @@ class TreeBuilder : public YAML::EventHandler {
     diags_.add(doc_.file, line, column, {}, std::move(message));
   }
 
-  void count(const YAML::Mark& mark, std::size_t nodes) {
+  void count(int line, int column, std::size_t nodes) {
     total_ += nodes;
     if (total_ > limits_.maxNodes)
-      fail(mark, "more than " + std::to_string(limits_.maxNodes) +
-                     " nodes (aliases count the whole node they name)");
+      fail(line, column,
+           "more than " + std::to_string(limits_.maxNodes) +
+               " nodes (aliases count the whole node they name)");
   }
 
-  YamlNodeData& make(const YAML::Mark& mark, YamlNode::Kind kind) {
-    count(mark, 1);
+  YamlNodeData& make(const yaml_mark_t& mark, YamlNode::Kind kind) {
+    const int line = oneBased(mark.line), column = oneBased(mark.column);
+    count(line, column, 1);
     YamlNodeData& n = doc_.nodes.emplace_back();
     n.kind = kind;
-    n.line = oneBased(mark.line);
-    n.column = oneBased(mark.column);
+    n.line = line;
+    n.column = column;
     return n;
   }
 
-  void attach(YamlNodeData& n, YAML::anchor_t anchor) {
-    if (anchor != YAML::NullAnchor) anchors_[anchor] = &n;
+  void attach(YamlNodeData& n, const yaml_char_t* anchor) {
+    if (anchor != nullptr) {
+      // A later anchor of the same name replaces the earlier one for the aliases after it.
+      const std::string_view name(reinterpret_cast<const char*>(anchor));
+      auto it = anchors_.find(name);
+      if (it != anchors_.end())
+        it->second = &n;
+      else
+        anchors_.emplace(std::string(name), &n);
+    }
     attachNode(&n);
   }
 
@@ -157,23 +264,53 @@ class TreeBuilder : public YAML::EventHandler {
       return;
     }
     Open& parent = stack_.back();
-    if (parent.node->kind == YamlNode::Kind::Map && parent.node->children.size() % 2 == 0)
+    if (parent.node->kind == YamlNode::Kind::Map && (children_.size() - parent.first) % 2 == 0)
       checkKey(parent, *n);
-    parent.node->children.push_back(n);
+    children_.push_back(n);
   }
 
-  void open(const YAML::Mark& mark, YamlNode::Kind kind, YAML::anchor_t anchor) {
+  void open(const yaml_mark_t& mark, YamlNode::Kind kind, const yaml_char_t* anchor, bool flow) {
     if (static_cast<int>(stack_.size()) >= limits_.maxDepth)
-      fail(mark, "nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+      fail(oneBased(mark.line), oneBased(mark.column),
+           "nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
     YamlNodeData& n = make(mark, kind);
     n.open = true;
     attach(n, anchor);
-    stack_.push_back({&n, {}});
+    stack_.push_back({&n, flow, children_.size(), {}});
+  }
+
+  /// Room for `count` child pointers that stays where it is for the document's life.
+  const YamlNodeData** allocateChildren(std::size_t count) {
+    constexpr std::size_t kBlock = 4096;
+    if (count > kBlock / 4) {
+      doc_.childBlocks.push_back(std::make_unique<const YamlNodeData*[]>(count));
+      const YamlNodeData** out = doc_.childBlocks.back().get();
+      // Keep filling the current block: move the big one before it.
+      if (doc_.childBlocks.size() > 1)
+        std::swap(doc_.childBlocks.back(), doc_.childBlocks[doc_.childBlocks.size() - 2]);
+      return out;
+    }
+    if (doc_.blockUsed + count > doc_.blockSize) {
+      doc_.childBlocks.push_back(std::make_unique<const YamlNodeData*[]>(kBlock));
+      doc_.blockUsed = 0;
+      doc_.blockSize = kBlock;
+    }
+    const YamlNodeData** out = doc_.childBlocks.back().get() + doc_.blockUsed;
+    doc_.blockUsed += count;
+    return out;
   }
 
   void close() {
     YamlNodeData& n = *stack_.back().node;
+    const std::size_t first = stack_.back().first;
     stack_.pop_back();
+    const std::size_t count = children_.size() - first;
+    if (count > 0) {
+      const YamlNodeData** block = allocateChildren(count);
+      std::copy(children_.begin() + static_cast<std::ptrdiff_t>(first), children_.end(), block);
+      n.children = {block, count};
+      children_.resize(first);
+    }
     n.open = false;
     n.expanded = 1;
     n.height = 1;
@@ -189,32 +326,93 @@ class TreeBuilder : public YAML::EventHandler {
       error(key.line, key.column, "a key must be a name, not a list or mapping");
       return;
     }
-    auto [it, inserted] = map.keys.emplace(key.text, key.line);
-    if (!inserted)
+    const std::span<const YamlNodeData* const> children(children_.data() + map.first,
+                                                        children_.size() - map.first);
+    const std::size_t keys = children.size() / 2;
+    int firstLine = 0;
+    if (keys < kScannedKeys) {
+      for (std::size_t i = 0; i < children.size(); i += 2) {
+        const YamlNodeData* k = children[i];
+        if (k->kind != YamlNode::Kind::Sequence && k->kind != YamlNode::Kind::Map &&
+            k->text == key.text) {
+          firstLine = k->line;
+          break;
+        }
+      }
+    } else {
+      if (map.keys.empty())
+        for (std::size_t i = 0; i < children.size(); i += 2)
+          map.keys.emplace(children[i]->text, children[i]->line);
+      auto [it, inserted] = map.keys.emplace(key.text, key.line);
+      if (!inserted) firstLine = it->second;
+    }
+    if (firstLine != 0)
       error(key.line, key.column,
-            "duplicate key '" + key.text + "' (first at line " + std::to_string(it->second) + ")");
+            "duplicate key '" + key.text + "' (first at line " + std::to_string(firstLine) + ")");
   }
 
-  /// A quoted scalar whose closing quote never comes runs to the end of the file, which
-  /// yaml-cpp accepts; find its closing quote in the text.
-  void checkClosingQuote(const YAML::Mark& mark) {
-    if (mark.pos < 0 || static_cast<std::size_t>(mark.pos) >= text_.size()) return;
-    const char quote = text_[static_cast<std::size_t>(mark.pos)];
-    if (quote != '"' && quote != '\'') return;
-    for (std::size_t i = static_cast<std::size_t>(mark.pos) + 1; i < text_.size(); ++i) {
-      const char c = text_[i];
-      if (quote == '"' && c == '\\') {
-        ++i;
-      } else if (c == quote) {
-        if (quote == '\'' && i + 1 < text_.size() && text_[i + 1] == '\'') {
-          ++i;  // '' is a quote inside single quotes
-          continue;
-        }
-        return;
-      }
+  /// Where a mark points, kept inside the text: at the end of a text without a final line
+  /// break the parser places the end on a line that does not exist.
+  std::pair<int, int> position(const yaml_mark_t& mark) const {
+    if (mark.index >= text_.size() && !text_.empty() && text_.back() != '\n') {
+      const std::size_t lastBreak = text_.rfind('\n');
+      const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+      const auto lines = std::count(text_.begin(), text_.end(), '\n');
+      return {oneBased(static_cast<std::size_t>(lines)), oneBased(text_.size() - lineStart)};
     }
-    error(oneBased(mark.line), oneBased(mark.column),
-          std::string("quoted text is never closed (missing ") + quote + ")");
+    return {oneBased(mark.line), oneBased(mark.column)};
+  }
+
+  /// Reports the parser's error in the reader's words.
+  void syntaxError(const yaml_parser_t& p) {
+    const std::string_view problem = p.problem ? p.problem : "malformed YAML";
+    const std::string_view context = p.context ? p.context : "";
+    auto [line, column] = position(p.problem_mark);
+    const bool atEnd =
+        p.problem_mark.index >= text_.size() ||
+        text_.find_first_not_of(" \t\r\n", p.problem_mark.index) == std::string_view::npos;
+    const Open* inner = stack_.empty() ? nullptr : &stack_.back();
+    const bool inFlowList = inner && inner->flow && inner->node->kind == YamlNode::Kind::Sequence;
+    const bool inFlowMap = inner && inner->flow && inner->node->kind == YamlNode::Kind::Map;
+
+    std::string message;
+    if (p.error == YAML_SCANNER_ERROR && context == "while scanning a quoted scalar" &&
+        problem == "found unexpected end of stream") {
+      // Reported at the opening quote, which is where the fault is.
+      const std::size_t at = p.context_mark.index;
+      const char quote = at < text_.size() ? text_[at] : '"';
+      error(oneBased(p.context_mark.line), oneBased(p.context_mark.column),
+            std::string("quoted text is never closed (missing ") + quote + ")");
+      return;
+    }
+    if (problem == "did not find expected ',' or ']'" ||
+        (inFlowList && atEnd && problem == "did not find expected node content")) {
+      message = "end of sequence flow not found";
+    } else if (problem == "did not find expected ',' or '}'" ||
+               (inFlowMap && atEnd && problem == "did not find expected node content")) {
+      message = "end of map flow not found";
+    } else if (problem == "mapping values are not allowed in this context") {
+      message = "illegal map value";
+    } else if (problem == "found character that cannot start any token" &&
+               p.problem_mark.index < text_.size() && text_[p.problem_mark.index] == '\t') {
+      // A tab where indentation is read: name what follows it.
+      std::size_t at = p.problem_mark.index;
+      while (at < text_.size() && (text_[at] == '\t' || text_[at] == ' ')) ++at;
+      const std::size_t skipped = at - p.problem_mark.index;
+      if (at < text_.size() && text_[at] == '-') {
+        column += static_cast<int>(skipped);
+        message = "illegal block entry";
+      } else {
+        message = "a tab cannot indent (use spaces)";
+      }
+    } else {
+      message = std::string(problem);
+      if (!context.empty())
+        message += " (" + std::string(context) + " from line " +
+                   std::to_string(oneBased(p.context_mark.line)) + ", column " +
+                   std::to_string(oneBased(p.context_mark.column)) + ")";
+    }
+    error(line, column, "syntax error: " + message);
   }
 
   YamlDocumentData& doc_;
@@ -222,29 +420,11 @@ class TreeBuilder : public YAML::EventHandler {
   const YamlLimits& limits_;
   Diagnostics& diags_;
   std::vector<Open> stack_;
-  std::map<YAML::anchor_t, const YamlNodeData*> anchors_;
+  /// The children of every open collection so far, innermost last.
+  std::vector<const YamlNodeData*> children_;
+  std::unordered_map<std::string, const YamlNodeData*, StringHash, std::equal_to<>> anchors_;
   std::size_t total_ = 0;
-};
-
-/// Notes where a second document starts and stops the parser there.
-class SecondDocument : public YAML::EventHandler {
- public:
-  YAML::Mark start = YAML::Mark::null_mark();
-  void OnDocumentStart(const YAML::Mark& mark) override {
-    start = mark;
-    throw StopParsing{};
-  }
-  void OnDocumentEnd() override {}
-  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
-  void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
-  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                const std::string&) override {}
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                       YAML::EmitterStyle::value) override {}
-  void OnSequenceEnd() override {}
-  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
-                  YAML::EmitterStyle::value) override {}
-  void OnMapEnd() override {}
+  int documents_ = 0;
 };
 
 std::string quotedExcerpt(const std::string& text) {
@@ -561,27 +741,7 @@ YamlDocument YamlDocument::fromText(std::string_view text, std::string file, Dia
                   std::to_string(limits.maxBytes) + ")");
     return doc;
   }
-  std::istringstream in{std::string(text)};
-  try {
-    YAML::Parser parser(in);
-    TreeBuilder builder(d, text, limits, diags);
-    if (parser.HandleNextDocument(builder)) {
-      SecondDocument second;
-      try {
-        parser.HandleNextDocument(second);
-      } catch (const StopParsing&) {
-        d.ok = false;
-        diags.add(d.file, oneBased(second.start.line), oneBased(second.start.column), {},
-                  "content after the end of the document (a file holds one document)");
-      }
-    }
-  } catch (const StopParsing&) {
-    d.root = nullptr;
-  } catch (const YAML::Exception& e) {
-    d.ok = false;
-    d.root = nullptr;
-    diags.add(d.file, oneBased(e.mark.line), oneBased(e.mark.column), {}, "syntax error: " + e.msg);
-  }
+  TreeBuilder(d, text, limits, diags).run();
   if (d.ok && d.root == nullptr) {
     // Nothing but comments or whitespace: an empty document.
     YamlNodeData& n = d.nodes.emplace_back();
@@ -593,29 +753,71 @@ YamlDocument YamlDocument::fromText(std::string_view text, std::string file, Dia
   return doc;
 }
 
+namespace {
+
+/// Closes a file descriptor when it goes out of scope.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+/// Reads the file at `path` into `text`, or returns why it cannot. Only a regular file is
+/// read, and never more than `maxBytes` whatever size it reports: a named pipe would block
+/// the reader and a device may never end. Opening does not wait for a pipe's writer.
+std::string readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                            std::string& text) {
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+    return "cannot read the file";
+  }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return "cannot read the file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  const std::string tooLarge = "file too large (more than " + std::to_string(maxBytes) + " bytes)";
+  if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+    return "file too large (" + std::to_string(st.st_size) + " bytes; at most " +
+           std::to_string(maxBytes) + ")";
+  text.clear();
+  // One byte past the limit tells a file that grew beyond it from one that ends there.
+  const std::size_t cap = maxBytes + 1;
+  text.resize(std::min<std::size_t>(
+      cap, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : std::size_t{4096}));
+  std::size_t used = 0;
+  for (;;) {
+    if (used == text.size()) {
+      if (text.size() >= cap) break;
+      text.resize(std::min(cap, text.size() * 2));
+    }
+    const ssize_t got = ::read(file.fd, text.data() + used, text.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return "cannot read the file";
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  if (used > maxBytes) return tooLarge;
+  text.resize(used);
+  return {};
+}
+
+}  // namespace
+
 YamlDocument YamlDocument::fromFile(const std::filesystem::path& path, Diagnostics& diags,
                                     const YamlLimits& limits, std::string displayName) {
   if (displayName.empty()) displayName = path.string();
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec)) {
+  std::string text;
+  if (std::string why = readRegularFile(path, limits.maxBytes, text); !why.empty()) {
     YamlDocument doc;
     doc.data_->file = displayName;
     doc.data_->ok = false;
-    diags.add(displayName, 0, 0, {}, "cannot read the file");
+    diags.add(displayName, 0, 0, {}, std::move(why));
     return doc;
   }
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > limits.maxBytes) {
-    YamlDocument doc;
-    doc.data_->file = displayName;
-    doc.data_->ok = false;
-    diags.add(displayName, 0, 0, {},
-              "file too large (" + std::to_string(size) + " bytes; at most " +
-                  std::to_string(limits.maxBytes) + ")");
-    return doc;
-  }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   return fromText(text, std::move(displayName), diags, limits);
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 // The YAML reading layer shared by every file reader (scenes, assets, templates, the build,
-// scenarios). It reads a whole document into a tree of our own, so no yaml-cpp type appears
-// here, and turns every fault into a Diagnostic with file, line and column instead of an
-// exception:
+// scenarios). It reads a whole document with libyaml's event parser into a tree of our own,
+// so no libyaml type appears here, keeps the line and column of every node, and turns every
+// fault into a Diagnostic with file, line and column instead of an exception:
 //
 // - syntax errors (one per document: the parser cannot go on after one);
-// - duplicate keys in any mapping (yaml-cpp would silently keep the first);
-// - a quoted text left open at the end of the file (yaml-cpp accepts it silently);
+// - duplicate keys in any mapping, and lists or mappings used as keys;
+// - a quoted text left open at the end of the file;
 // - more than one document in a file;
+// - a path that is not a regular file (a directory, a named pipe, a device);
 // - pathological input: more bytes, nesting levels or nodes than YamlLimits allows.
 //
 // Anchors and aliases are allowed. An alias shares the anchored node instead of copying
 // it, and each alias counts the anchored node's whole size against YamlLimits::maxNodes and
 // its height against YamlLimits::maxDepth, so an alias bomb is refused before any walker
-// of the tree could be made to visit billions of nodes. An alias inside the node it names
-// is refused. Merge keys (`<<`) have no special meaning.
+// of the tree could be made to visit billions of nodes. An alias inside the node it names,
+// or to an anchor not defined before it, is refused. Merge keys (`<<`) have no special
+// meaning.
 //
 // Scalars follow these rules, in every reader:
 // - null is `~`, `null`, `Null`, `NULL` or nothing, written without quotes;
@@ -169,8 +171,8 @@ class YamlDocument {
   /// True when loading added no diagnostic.
   bool ok() const;
   /// The top node: absent when the text could not be parsed, null for an empty document.
-  /// After a duplicate key or an open quote the tree is still given, so that readers can
-  /// report further faults in the same pass.
+  /// After a duplicate key or a list used as a key the tree is still given, so that readers
+  /// can report further faults in the same pass.
   YamlNode root() const;
   const std::string& file() const;
 

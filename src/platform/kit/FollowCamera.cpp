@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "platform/core/Runtime.h"
 #include "platform/services/Camera.h"
@@ -69,12 +70,16 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
   t.field("ySensitivity", &FollowCamera::ySensitivity);
   t.field("yMinLimit", &FollowCamera::yMinLimit);
   t.field("yMaxLimit", &FollowCamera::yMaxLimit);
+  t.field("recoilRecovery", &FollowCamera::recoilRecovery);
+  t.op("Init", &FollowCamera::Init);
   t.state("currentStateName", &FollowCamera::currentStateName);
   t.state("customLookAtPoint", &FollowCamera::customLookAtPoint);
   t.state("switchRight", &FollowCamera::switchRight);
   t.state("lockTarget", &FollowCamera::lockTarget);
   t.state("mouseX", &FollowCamera::mouseX);
   t.state("mouseY", &FollowCamera::mouseY);
+  t.state("recoilX", &FollowCamera::recoilX);
+  t.state("recoilY", &FollowCamera::recoilY);
 }
 
 const FollowCameraState* FollowCamera::findState(std::string_view name) const {
@@ -119,9 +124,17 @@ void FollowCamera::RotateCamera(float x, float y) {
   mouseY = std::clamp(mouseY - y * ySensitivity, yMinLimit, yMaxLimit);
 }
 
+void FollowCamera::ApplyRecoil(float horizontal, float vertical) {
+  recoilX += horizontal;
+  recoilY += vertical;
+}
+
 void FollowCamera::onAfterUpdate() {
   SceneObject* target = mainTarget.get();
   if (!target) return;
+  const float keep = std::exp(-recoilRecovery * static_cast<float>(runtime().deltaTime()));
+  recoilX *= keep;
+  recoilY *= keep;
   place(smooth_ ? static_cast<float>(runtime().deltaTime()) * smoothBetweenState : 1.0f);
 }
 
@@ -140,7 +153,7 @@ void FollowCamera::place(float t) {
     const Vec3 toLock = lock->position() - pivot;
     mouseX = math::toEuler(math::lookRotation(math::normalized(toLock))).y;
   }
-  const Quat rotation = math::euler({mouseY, mouseX, 0.0f});
+  const Quat rotation = math::euler({mouseY - recoilY, mouseX + recoilX, 0.0f});
   sceneObject().setPosition(pivot +
                             rotation * Vec3{currentRight * switchRight, 0.0f, -currentDistance});
   sceneObject().setRotation(rotation);

@@ -46,6 +46,9 @@ class FollowCamera : public Behaviour {
   /// Degrees of turn per unit of camera input.
   float xSensitivity = 3.0f, ySensitivity = 3.0f;
   float yMinLimit = -40.0f, yMaxLimit = 80.0f;
+  /// How fast a recoil kick wears off: the fraction of it left after one second is
+  /// exp(-recoilRecovery).
+  float recoilRecovery = 10.0f;
 
   // State.
   std::string currentStateName = "Default";
@@ -57,6 +60,8 @@ class FollowCamera : public Behaviour {
   /// Orbit angles, degrees: turn about the vertical (yaw) and tilt (pitch).
   float mouseX = 0.0f, mouseY = 0.0f;
   float currentHeight = 1.6f, currentDistance = 2.5f, currentRight = 0.4f;
+  /// The recoil kick still on the view, degrees (sideways, upward).
+  float recoilX = 0.0f, recoilY = 0.0f;
 
   void onStart() override;
   void onAfterUpdate() override;
@@ -69,8 +74,10 @@ class FollowCamera : public Behaviour {
   void ChangeState(std::string_view name, bool smooth);
   /// Changes to a custom state looking at the target's point `lookAtPoint`.
   void ChangeState(std::string_view name, std::string_view lookAtPoint, bool smooth);
-  /// Camera input: turns the orbit by `x` and `y` units (recoil uses it too).
+  /// Camera input: turns the orbit by `x` and `y` units.
   void RotateCamera(float x, float y);
+  /// A shot's kick: `horizontal` degrees to the side and `vertical` up, wearing off again.
+  void ApplyRecoil(float horizontal, float vertical);
   /// The side: 1 the normal shoulder, -1 mirrored.
   void SetSide(float factor) { switchRight = factor < 0.0f ? -1.0f : 1.0f; }
   const FollowCameraState* findState(std::string_view name) const;

@@ -3,6 +3,8 @@
 // turns the spine by its spine offset and then raises its finished-update event, which the
 // shooter input hears to run its aim pass. It does both only while the character's current
 // health is above 0 and its animator is enabled, so a dead character neither aims nor fires.
+// After-update steps run in component order, so the head track comes after the shooter
+// input on the character's object (its pass then sees this frame's input).
 //
 // The spine is the animator's "Spine" bone. Its turn is added to the animated pose once per
 // pose (a frame in which the animator did not pose the bones keeps the last turn, it does

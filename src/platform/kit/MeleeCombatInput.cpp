@@ -36,6 +36,8 @@ void MeleeCombatInput::describe(TypeBuilder<MeleeCombatInput>& t) {
 
 void MeleeCombatInput::onStart() {
   ThirdPersonInput::onStart();
+  // The camera input turns the character while it strafes (RotateWithCamera).
+  cc->strafeFacesCamera = false;
   meleeManager = getComponent<MeleeManager>();
 }
 

@@ -62,6 +62,7 @@ void ThirdPersonMotor::describe(TypeBuilder<ThirdPersonMotor>& t) {
   t.field("blockingLayers", &ThirdPersonMotor::blockingLayers);
   t.state("input", &ThirdPersonMotor::input);
   t.state("isStrafing", &ThirdPersonMotor::isStrafing);
+  t.state("strafeFacesCamera", &ThirdPersonMotor::strafeFacesCamera);
   t.state("isSprinting", &ThirdPersonMotor::isSprinting);
   t.state("isCrouching", &ThirdPersonMotor::isCrouching);
   t.state("isJumping", &ThirdPersonMotor::isJumping);
@@ -200,7 +201,7 @@ void ThirdPersonMotor::updateMotor(double dt) {
   }
 
   if (isStrafing) {
-    if (Camera* cam = Camera::main(scene())) {
+    if (Camera* cam = strafeFacesCamera ? Camera::main(scene()) : nullptr) {
       Vec3 view = flat(cam->sceneObject().forward());
       if (math::magnitude(view) > math::kEpsilon)
         sceneObject().setRotation(math::lookRotation(view));

@@ -90,6 +90,9 @@ class ThirdPersonMotor : public CharacterBase {
   bool customAction = false;
   /// Movement and turning are locked (input is ignored).
   bool lockMovement = false;
+  /// While strafing the motor keeps the character facing the camera's view. An input that
+  /// turns the character with the camera itself (the melee combat input) switches this off.
+  bool strafeFacesCamera = true;
   /// The world direction of the last move, scaled by its input magnitude (0..1).
   Vec3 moveDirection{0.0f};
   /// The speed of the last move over the ground, world units per second.

@@ -95,7 +95,7 @@ void WeaponManager::Shoot(const Vec3& aimPoint) {
         Random& random = runtime().service<Random>();
         const float horizontal = random.range(s.recoilLeft, s.recoilRight);
         const float vertical = random.range(0.0f, s.recoilUp);
-        cam->RotateCamera(horizontal, vertical);
+        cam->ApplyRecoil(horizontal, vertical);
       }
     }
     if (Animator* anim = animator()) anim->setTrigger("Shoot");

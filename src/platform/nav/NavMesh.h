@@ -2,8 +2,10 @@
 // The navigation mesh of a scene: the walkable surface of its static geometry, shrunk by the
 // agents' radius, and the path queries navigation agents move by.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,17 @@ class NavMesh {
              std::string* error = nullptr);
   void clear();
   bool isBuilt() const;
+
+  /// A key of everything a build depends on: the geometry, the settings and the format of
+  /// baked meshes. Equal inputs give equal keys on every machine and run.
+  static std::uint64_t key(const NavGeometry& geometry, const NavMeshSettings& settings);
+  /// The built mesh as the bytes of a baked file keyed by `key`; empty when not built.
+  std::vector<std::uint8_t> bake(std::uint64_t key) const;
+  /// Replaces the mesh with the one baked in `bytes`, when they are a sound baked file of
+  /// `key`. Anything else (another key, another format, a cut or damaged file) leaves the
+  /// mesh empty, returns false and says why in `error`; no byte of it is trusted unchecked.
+  bool loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
+                 const NavMeshSettings& settings, std::string* error = nullptr);
   const NavMeshSettings& settings() const;
   size_t polygonCount() const;
 

@@ -1,6 +1,12 @@
 #include "platform/nav/NavigationSystem.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -60,6 +66,49 @@ NavMeshSettings settingsOf(const NavigationRequest& r) {
   return s;
 }
 
+/// Meshes this runtime has built or loaded, by key: a retry of a level takes its mesh from
+/// here, and a level built at load says so once.
+struct BakedMeshes {
+  std::map<std::uint64_t, std::vector<std::uint8_t>> byKey;
+};
+
+constexpr std::uintmax_t kMaxBakedFile = 64ull << 20;
+
+/// The bytes of a baked file; nothing, with `why`, when it is missing, not a regular file,
+/// unreadable or larger than any mesh. Reads at most the limit whatever the size reports.
+std::optional<std::vector<std::uint8_t>> readBaked(const std::string& path, std::string& why) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    why = "no baked file";
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    why = "not a regular file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "the baked file cannot be read";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  char buffer[1 << 16];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    if (bytes.size() > kMaxBakedFile) {
+      why = "the baked file is too large";
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) {
+    why = "the baked file cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 NavigationSystem::NavigationSystem(Scene& scene) : scene_(scene) {}
@@ -73,10 +122,72 @@ NavGeometry NavigationSystem::collectGeometry(const Scene& scene) {
 
 void NavigationSystem::build() {
   attempted_ = true;
+  const NavigationRequest& request = *scene_.navigation;
+  const NavGeometry geometry = collectGeometry(scene_);
+  const NavMeshSettings settings = settingsOf(request);
+  const std::uint64_t key = NavMesh::key(geometry, settings);
+  auto& known = scene_.runtime().service<BakedMeshes>().byKey;
+  if (auto it = known.find(key); it != known.end() && mesh_.loadBaked(it->second, key, settings))
+    return;
+  std::string why;
+  if (!request.bakedFile.empty()) {
+    if (auto bytes = readBaked(request.bakedFile, why);
+        bytes && mesh_.loadBaked(*bytes, key, settings, &why)) {
+      known[key] = std::move(*bytes);
+      return;
+    }
+  }
   std::string error;
-  if (!mesh_.build(collectGeometry(scene_), settingsOf(*scene_.navigation), &error))
+  if (!mesh_.build(geometry, settings, &error)) {
     scene_.runtime().log().error("navigation mesh of scene " + scene_.name() +
                                  " not built: " + error);
+    return;
+  }
+  known[key] = mesh_.bake(key);
+  if (!request.bakedFile.empty())
+    scene_.runtime().log().note("navigation mesh of scene " + scene_.name() + " built at load: " +
+                                request.bakedFile + ": " + why + " (streetfall bake writes it)");
+}
+
+NavigationSystem::BakeResult NavigationSystem::bake(const Scene& scene,
+                                                    const std::filesystem::path& file,
+                                                    std::string& message) {
+  if (!scene.navigation) return BakeResult::NoNavigation;
+  const NavGeometry geometry = collectGeometry(scene);
+  const NavMeshSettings settings = settingsOf(*scene.navigation);
+  const std::uint64_t key = NavMesh::key(geometry, settings);
+  NavMesh mesh;
+  if (!mesh.build(geometry, settings, &message)) return BakeResult::Failed;
+  const std::vector<std::uint8_t> bytes = mesh.bake(key);
+  // Compared byte for byte rather than by key, so that a file baked by an older builder is
+  // replaced even where the key did not change.
+  std::string why;
+  if (auto old = readBaked(file.string(), why); old && *old == bytes) return BakeResult::UpToDate;
+  // Written aside and renamed over the old file, so a reader sees the old or the new one.
+  std::filesystem::path temp = file;
+  temp += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      message = "cannot write " + temp.string();
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      return BakeResult::Failed;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    message = "cannot write " + file.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return BakeResult::Failed;
+  }
+  message =
+      std::to_string(mesh.polygonCount()) + " polygons, " + std::to_string(bytes.size()) + " bytes";
+  return BakeResult::Written;
 }
 
 const NavMesh* NavigationSystem::mesh() {

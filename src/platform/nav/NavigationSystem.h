@@ -11,7 +11,15 @@
 // even a destination set while the first objects wake sees the whole level. Later changes
 // to the geometry do not change the mesh. A failed build is logged as an error; agents then
 // walk straight, as in a scene without a navigation request.
+//
+// Baked meshes: when the request names a baked file (the scene loader puts it beside the
+// scene file), a build first looks there. The file is keyed by the geometry and settings;
+// one whose key matches and that passes every check is used as it is, and anything else
+// (missing, stale, damaged) is ignored and the mesh is built, which the runtime's notes say
+// once. Meshes already built or loaded are kept by key for the runtime's life, so a retry
+// neither reads nor builds again.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,6 +44,13 @@ class NavigationSystem : public SceneSystem {
   bool buildAttempted() const { return attempted_; }
   /// The static geometry the mesh is built from, as the scene holds it now.
   static NavGeometry collectGeometry(const Scene& scene);
+
+  enum class BakeResult { NoNavigation, UpToDate, Written, Failed };
+  /// Builds the mesh of `scene` and writes it to `file` as a baked mesh, unless the file
+  /// already holds exactly those bytes. `message` gives the mesh's size when written, the reason on
+  /// failure.
+  static BakeResult bake(const Scene& scene, const std::filesystem::path& file,
+                         std::string& message);
 
   /// Moves every enabled agent on an active object, by `dt` seconds of scaled time.
   void frameAgents(double dt) override;

@@ -157,6 +157,38 @@ void PhysicsWorld::Impl::updateTriggers() {
   std::swap(triggerPairs, triggerScratch);
 }
 
+bool PhysicsWorld::Impl::addSleepingPairs(const btPersistentManifold& manifold) {
+  // Asleep on both sides (static geometry sleeps): the narrow phase left the manifold as it
+  // was and nothing moves, so a pair that touched goes on touching with no impact speed.
+  // Only a pair that would begin touching now needs its points: that takes the full path.
+  const size_t first = points.size();
+  for (int p = 0; p < manifold.getNumContacts(); ++p) {
+    const btManifoldPoint& pt = manifold.getContactPoint(p);
+    const int32_t c0 = colliderOf(manifold.getBody0(), pt.m_index0);
+    const int32_t c1 = colliderOf(manifold.getBody1(), pt.m_index1);
+    if (c0 < 0 || c1 < 0 || c0 == c1) continue;
+    const SlotPair pair{static_cast<uint32_t>(std::min(c0, c1)),
+                        static_cast<uint32_t>(std::max(c0, c1))};
+    auto same = std::find_if(points.begin() + static_cast<std::ptrdiff_t>(first), points.end(),
+                             [&](const PointRecord& r) { return r.pair == pair; });
+    if (same == points.end()) {
+      PointRecord r;
+      r.pair = pair;
+      r.point.separation = pt.getDistance();
+      same = points.insert(points.end(), r);
+    }
+    same->point.separation = std::min(same->point.separation, pt.getDistance());
+    same->touching = same->point.separation <= kTouchDistance;
+  }
+  for (size_t i = first; i < points.size(); ++i) {
+    if (points[i].touching && !findPair(touching, points[i].pair)) {
+      points.resize(first);
+      return false;
+    }
+  }
+  return true;
+}
+
 void PhysicsWorld::Impl::updateCollisions() {
   points.clear();
   const int manifolds = dispatcher->getNumManifolds();
@@ -164,6 +196,7 @@ void PhysicsWorld::Impl::updateCollisions() {
     const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
     const btCollisionObject* o0 = manifold->getBody0();
     const btCollisionObject* o1 = manifold->getBody1();
+    if (!o0->isActive() && !o1->isActive() && addSleepingPairs(*manifold)) continue;
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
       const btManifoldPoint& pt = manifold->getContactPoint(p);
       const int32_t c0 = colliderOf(o0, pt.m_index0);
@@ -209,8 +242,11 @@ void PhysicsWorld::Impl::updateCollisions() {
     }
     i = end;
   }
+  // Both lists are sorted by pair: what touched and touches no longer ends now.
+  size_t now = 0;
   for (const TouchingPair& old : touching) {
-    if (!findPair(touchingScratch, old.pair))
+    while (now < touchingScratch.size() && touchingScratch[now].pair < old.pair) ++now;
+    if (now == touchingScratch.size() || touchingScratch[now].pair != old.pair)
       collisionEvents.push_back(collisionEvent(ContactPhase::Exit, old.pair));
   }
   std::sort(collisionEvents.begin() + static_cast<std::ptrdiff_t>(firstEvent),

@@ -31,10 +31,13 @@ PhysicsWorld::Impl::Impl()
       dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get())) {
+      world(std::make_unique<SleepAwareWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                              config.get())) {
   world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world->setInternalTickCallback(preTick, this, true);
+  // Only awake objects move by themselves; whatever else moves (a pose set, a trigger
+  // carried by its body) updates its bounds where it is moved.
+  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -179,9 +182,11 @@ void PhysicsWorld::Impl::readdBody(BodySlot& b) {
 
   if (b.kinematic) {
     rb.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
+  } else if (isDynamic(b)) {
     rb.forceActivationState(ACTIVE_TAG);
     rb.activate(true);
+  } else {
+    rb.forceActivationState(ISLAND_SLEEPING);  // immovable: see insertCollider
   }
 }
 
@@ -262,6 +267,11 @@ void PhysicsWorld::Impl::insertCollider(uint32_t slot) {
     } else {
       world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic | kGroupContinuous);
     }
+    // Static geometry and triggers are asleep for good, as Bullet keeps its own static
+    // bodies: a pair of two sleepers never reaches the narrow phase, so a settled body costs
+    // nothing against the ground it rests on, and nothing static wakes a body. Triggers are
+    // tested on demand, which ignores sleep.
+    c.object->forceActivationState(ISLAND_SLEEPING);
   } else {
     BodySlot& b = bodies[c.bodySlot];
     b.shape->addChildShape(local, c.shape.get());
@@ -402,7 +412,7 @@ void PhysicsWorld::setBodyPose(BodyId id, const Vec3& position, const Quat& rota
   } else {
     b->body->setCenterOfMassTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
-    b->body->activate();
+    if (impl_->isDynamic(*b)) b->body->activate();
   }
   impl_->world->updateSingleAabb(b->body.get());
   impl_->syncAttachedTriggers(*b);
@@ -640,6 +650,12 @@ void PhysicsWorld::setColliderPose(ColliderId id, const Vec3& position, const Qu
     c->object->setWorldTransform(
         c->bodySlot >= 0 ? w.bodies[c->bodySlot].body->getWorldTransform() * local : local);
     w.world->updateSingleAabb(c->object.get());
+    if (!c->def.trigger) {
+      // Its contacts are no longer where they were; a sleeping body is not tested against
+      // it again, so drop them rather than keep touching a collider that moved away.
+      w.world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+          c->object->getBroadphaseHandle(), w.world->getDispatcher());
+    }
     return;
   }
   BodySlot& b = w.bodies[c->bodySlot];

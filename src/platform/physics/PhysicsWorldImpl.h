@@ -34,6 +34,23 @@ enum FilterGroup : int {
   kGroupSolid = kGroupDynamic | kGroupStatic,
 };
 
+/// Bullet's world, except that a sleeping body is neither damped nor integrated ahead: it
+/// has no velocity, so that work (every body, every step) changes nothing for it.
+class SleepAwareWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+};
+
 struct BodySlot {
   uint32_t generation = 0;
   bool live = false;
@@ -143,6 +160,9 @@ struct PhysicsWorld::Impl {
   void recordPreSolve();
   void updateTriggers();
   void updateCollisions();
+  /// Adds the pairs of a manifold between two sleeping objects, one record each; false
+  /// (adding nothing) when one of them would begin touching.
+  bool addSleepingPairs(const btPersistentManifold& manifold);
   /// Ends every pair of the collider now, queueing Exit events.
   void endPairs(uint32_t slot);
   /// Collider slot of a point on `object`; `childIndex` picks the child of a body's compound.

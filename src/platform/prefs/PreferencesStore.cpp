@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace sf {
 namespace {
@@ -31,17 +32,13 @@ constexpr const char* kCreateSql =
     "COMMIT;";
 static_assert(kApplicationId == 1397116998);
 
-// Whether an SQLite result code says the file is unusable as a store, as opposed to a
-// passing condition (locked by another process, out of memory, transient I/O) in which
-// moving the file aside would throw away a good store.
+// Whether an SQLite result code says the file's contents are unusable as a store, as
+// opposed to a passing condition (locked by another process, out of memory, transient I/O)
+// or a lack of access, in which moving the file aside would throw away a good store.
 bool fileIsBad(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
     case SQLITE_FORMAT:
     case SQLITE_SCHEMA:
     case SQLITE_ERROR:  // e.g. a missing table or column: not our schema
@@ -49,6 +46,52 @@ bool fileIsBad(int rc) {
     default:
       return false;
   }
+}
+
+// Whether an SQLite result code says the file may be read but not written.
+bool noWriteAccess(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:  // e.g. the -shm file cannot be made in a read-only folder
+    case SQLITE_AUTH:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A file name as an SQLite URI ("file:" followed by the path, with the characters that
+// mean something in a URI escaped).
+std::string fileUri(const fs::path& p, const char* query) {
+  std::string uri = "file:";
+  for (const char c : p.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+      uri += kHex[static_cast<unsigned char>(c) & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Why what is at `path` (the store or one of its companions) is not ours to open, rename or
+// create, or "" when it is a regular file or nothing. `exists` tells which.
+std::string notOurs(const fs::path& path, bool& exists) {
+  struct stat st {};
+  exists = false;
+  if (::stat(path.c_str(), &st) == 0) {
+    exists = true;
+    if (S_ISDIR(st.st_mode)) return "a directory is in its place";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    return {};
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  if (::lstat(path.c_str(), &st) == 0) return "a link to nothing";
+  return {};
 }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -125,9 +168,10 @@ fs::path moveAside(const fs::path& path, std::string& error) {
 }
 
 // Why the file at `path` cannot be an SQLite database, or "" when its header looks right
-// (an empty file is an empty database).
-std::string headerProblem(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// (an empty file is an empty database). `readable` is false when it could not be read.
+std::string headerProblem(const fs::path& path, bool& readable) {
+  readable = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::string("cannot read it: ") + std::strerror(errno);
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
   char head[sizeof kMagic] = {};
@@ -135,6 +179,7 @@ std::string headerProblem(const fs::path& path) {
   const int err = errno;
   ::close(fd);
   if (got < 0) return std::string("cannot read it: ") + std::strerror(err);
+  readable = true;
   if (got == 0) return {};
   if (static_cast<std::size_t>(got) < sizeof head || std::memcmp(head, kMagic, sizeof head) != 0) {
     return "not a database: no SQLite header";
@@ -166,8 +211,37 @@ PreferencesStore PreferencesStore::inMemory(Report report) {
 }
 
 PreferencesStore::PreferencesStore(PreferencesStore&&) noexcept = default;
-PreferencesStore& PreferencesStore::operator=(PreferencesStore&&) noexcept = default;
-PreferencesStore::~PreferencesStore() = default;
+
+PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept {
+  if (this == &other) return *this;
+  flushPending();
+  upsert_.reset();
+  erase_.reset();
+  eraseAll_.reset();
+  begin_.reset();
+  commit_.reset();
+  rollback_.reset();
+  db_.reset();
+  report_ = std::move(other.report_);
+  path_ = std::move(other.path_);
+  values_ = std::move(other.values_);
+  db_ = std::move(other.db_);
+  upsert_ = std::move(other.upsert_);
+  erase_ = std::move(other.erase_);
+  eraseAll_ = std::move(other.eraseAll_);
+  begin_ = std::move(other.begin_);
+  commit_ = std::move(other.commit_);
+  rollback_ = std::move(other.rollback_);
+  pending_ = std::move(other.pending_);
+  clearPending_ = std::exchange(other.clearPending_, false);
+  writes_ = other.writes_;
+  failing_ = other.failing_;
+  readOnly_ = other.readOnly_;
+  other.pending_.clear();
+  return *this;
+}
+
+PreferencesStore::~PreferencesStore() { flushPending(); }
 
 fs::path PreferencesStore::defaultPath(const Report& report) {
   fs::path base;
@@ -206,13 +280,26 @@ void PreferencesStore::say(std::string_view line) const {
 
 void PreferencesStore::open(const fs::path& path) {
   const OpenResult first = tryOpen(path);
-  if (first.reason.empty()) {
-    path_ = path;
-    return;
+  switch (first.outcome) {
+    case Outcome::Opened:
+      path_ = path;
+      return;
+    case Outcome::ReadOnly:
+      path_ = path;
+      readOnly_ = true;
+      say("preferences store " + quoted(path) + " cannot be written (" + first.reason +
+          "); its values are read and changes are kept in memory");
+      return;
+    case Outcome::Refused:
+      say("preferences store " + quoted(path) + " cannot be opened (" + first.reason +
+          "); keeping preferences in memory");
+      openMemory();
+      return;
+    case Outcome::Bad:
+      break;
   }
-  std::error_code ec;
-  const bool exists = fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-  if (!exists || !first.fileIsBad) {
+  bool exists = false;
+  if (!notOurs(path, exists).empty() || !exists) {
     say("preferences store " + quoted(path) + " cannot be opened (" + first.reason +
         "); keeping preferences in memory");
     openMemory();
@@ -228,83 +315,173 @@ void PreferencesStore::open(const fs::path& path) {
   }
   say("preferences store " + quoted(path) + " is unusable (" + first.reason + "); moved it to " +
       quoted(aside) + " and started an empty store");
-  if (const OpenResult again = tryOpen(path); !again.reason.empty()) {
+  if (const OpenResult again = tryOpen(path); again.outcome != Outcome::Opened) {
     say("preferences store " + quoted(path) + " cannot be created (" + again.reason +
         "); keeping preferences in memory");
+    closeWith(Outcome::Refused, {});
+    readOnly_ = false;
     openMemory();
     return;
   }
   path_ = path;
 }
 
-PreferencesStore::OpenResult PreferencesStore::closeWith(bool bad, std::string reason) {
+PreferencesStore::OpenResult PreferencesStore::closeWith(Outcome outcome, std::string reason) {
   upsert_.reset();
   erase_.reset();
   eraseAll_.reset();
+  begin_.reset();
+  commit_.reset();
+  rollback_.reset();
   db_.reset();
   values_.clear();
-  return {std::move(reason), bad};
+  return {outcome, std::move(reason)};
 }
 
 PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (fs::is_directory(st)) return {"a directory is in its place", true};
-  if (fs::exists(st) && !fs::is_regular_file(st)) return {"not a regular file", true};
-  if (fs::exists(st)) {
+  bool exists = false;
+  if (std::string why = notOurs(path, exists); !why.empty()) return {Outcome::Refused, why};
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path companion = path;
+    companion += suffix;
+    bool companionExists = false;
+    if (std::string why = notOurs(companion, companionExists); !why.empty())
+      return {Outcome::Refused, std::string("its ") + suffix + " file: " + why};
+  }
+  if (exists) {
     // Checked before SQLite sees the file: SQLite would empty a -wal beside a file that
     // is not a database, and that -wal is kept aside with the file.
-    if (std::string why = headerProblem(path); !why.empty()) return {std::move(why), true};
+    bool readable = false;
+    if (std::string why = headerProblem(path, readable); !why.empty())
+      return {readable ? Outcome::Bad : Outcome::Refused, std::move(why)};
   }
 
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);
+  auto message = [&](int code, const char* what) {
+    return std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
+  };
+  // A failure for lack of write access on an existing store opens it read-only instead.
   auto sqliteFail = [&](int code, const char* what) {
-    return closeWith(fileIsBad(code), std::string(what) + ": " +
-                                          (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code)));
+    std::string why = message(code, what);
+    if (exists && noWriteAccess(code)) {
+      closeWith(Outcome::Refused, {});
+      return tryOpenReadOnly(path, std::move(why));
+    }
+    return closeWith(fileIsBad(code) ? Outcome::Bad : Outcome::Refused, std::move(why));
   };
   if (rc != SQLITE_OK) return sqliteFail(rc, "open failed");
   sqlite3_extended_result_codes(db_.get(), 1);
-  sqlite3_busy_timeout(db_.get(), 2000);
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) return closeWith(true, "the file is read-only");
+  sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
+  if (sqlite3_db_readonly(db_.get(), "main") == 1) {
+    closeWith(Outcome::Refused, {});
+    return tryOpenReadOnly(path, "the file is read-only");
+  }
 
-  std::string check;
-  rc = queryOne(db_.get(), "PRAGMA quick_check(1)", &check, nullptr);
-  if (rc != SQLITE_OK) return sqliteFail(rc, "not a readable database");
-  if (check != "ok") return closeWith(true, "damaged database: " + check);
-
-  std::int64_t tables = 0;
-  rc = queryOne(db_.get(), "SELECT count(*) FROM sqlite_schema", nullptr, &tables);
-  if (rc != SQLITE_OK) return sqliteFail(rc, "cannot read the schema");
-  if (tables == 0) {
+  bool empty = false;
+  if (OpenResult checked = checkDatabase(&empty); checked.outcome != Outcome::Opened) {
+    if (checked.outcome == Outcome::ReadOnly && exists) {
+      closeWith(Outcome::Refused, {});
+      return tryOpenReadOnly(path, std::move(checked.reason));
+    }
+    if (checked.outcome == Outcome::ReadOnly) checked.outcome = Outcome::Refused;
+    return closeWith(checked.outcome, std::move(checked.reason));
+  }
+  if (empty) {
     rc = sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
       return sqliteFail(rc, "cannot create the table");
-    }
-  } else {
-    std::int64_t appId = 0, version = 0;
-    rc = queryOne(db_.get(), "PRAGMA application_id", nullptr, &appId);
-    if (rc == SQLITE_OK) rc = queryOne(db_.get(), "PRAGMA user_version", nullptr, &version);
-    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot read the header");
-    if (appId != kApplicationId) return closeWith(true, "a database of another program");
-    if (version != kSchemaVersion) {
-      return closeWith(true, "unknown schema version " + std::to_string(version));
     }
   }
 
   std::string mode;
   rc = queryOne(db_.get(), "PRAGMA journal_mode=WAL", &mode, nullptr);
   if (rc != SQLITE_OK) return sqliteFail(rc, "cannot switch to WAL");
-  if (mode != "wal") return closeWith(false, "journal mode stays '" + mode + "'");
+  if (mode != "wal") {
+    if (exists) {
+      closeWith(Outcome::Refused, {});
+      return tryOpenReadOnly(path, "journal mode stays '" + mode + "'");
+    }
+    return closeWith(Outcome::Refused, "journal mode stays '" + mode + "'");
+  }
   rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set synchronous=FULL");
 
-  return prepareAndLoad();
+  OpenResult loaded = prepareAndLoad(true);
+  if (loaded.outcome == Outcome::ReadOnly) {
+    closeWith(Outcome::Refused, {});
+    return tryOpenReadOnly(path, std::move(loaded.reason));
+  }
+  if (loaded.outcome == Outcome::Opened) sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  return loaded;
 }
 
-PreferencesStore::OpenResult PreferencesStore::prepareAndLoad() {
+PreferencesStore::OpenResult PreferencesStore::tryOpenReadOnly(const fs::path& path,
+                                                               std::string why) {
+  // Normally first; with `immutable` when even reading needs what a read-only folder
+  // cannot give (the -shm file of a store in WAL mode).
+  for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    sqlite3* raw = nullptr;
+    const std::string uri = fileUri(path, query);
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+      const std::string reason = "cannot read it either: " +
+                                 std::string(db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc));
+      closeWith(Outcome::Refused, {});
+      if (noWriteAccess(rc)) continue;
+      return {Outcome::Refused, why + "; " + reason};
+    }
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
+    bool empty = false;
+    OpenResult checked = checkDatabase(&empty);
+    if (checked.outcome == Outcome::ReadOnly) {
+      closeWith(Outcome::Refused, {});
+      continue;
+    }
+    if (checked.outcome != Outcome::Opened) return closeWith(checked.outcome, checked.reason);
+    OpenResult loaded = empty ? OpenResult{} : prepareAndLoad(false);
+    if (loaded.outcome == Outcome::ReadOnly) {
+      closeWith(Outcome::Refused, {});
+      continue;
+    }
+    if (loaded.outcome != Outcome::Opened) return loaded;
+    return {Outcome::ReadOnly, std::move(why)};
+  }
+  return {Outcome::Refused, why + "; cannot read it either"};
+}
+
+PreferencesStore::OpenResult PreferencesStore::checkDatabase(bool* empty) {
+  auto fail = [&](int rc, const char* what) {
+    return OpenResult{noWriteAccess(rc) ? Outcome::ReadOnly
+                      : fileIsBad(rc)   ? Outcome::Bad
+                                        : Outcome::Refused,
+                      std::string(what) + ": " + sqlite3_errmsg(db_.get())};
+  };
+  std::string check;
+  int rc = queryOne(db_.get(), "PRAGMA quick_check(1)", &check, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "not a readable database");
+  if (check != "ok") return {Outcome::Bad, "damaged database: " + check};
+
+  std::int64_t tables = 0;
+  rc = queryOne(db_.get(), "SELECT count(*) FROM sqlite_schema", nullptr, &tables);
+  if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
+  *empty = tables == 0;
+  if (*empty) return {};
+  std::int64_t appId = 0, version = 0;
+  rc = queryOne(db_.get(), "PRAGMA application_id", nullptr, &appId);
+  if (rc == SQLITE_OK) rc = queryOne(db_.get(), "PRAGMA user_version", nullptr, &version);
+  if (rc != SQLITE_OK) return fail(rc, "cannot read the header");
+  if (appId != kApplicationId) return {Outcome::Bad, "a database of another program"};
+  if (version != kSchemaVersion)
+    return {Outcome::Bad, "unknown schema version " + std::to_string(version)};
+  return {};
+}
+
+PreferencesStore::OpenResult PreferencesStore::prepareAndLoad(bool writable) {
   auto prepare = [&](const char* sql, Stmt& out) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
@@ -312,18 +489,25 @@ PreferencesStore::OpenResult PreferencesStore::prepareAndLoad() {
     return rc;
   };
   auto sqliteFail = [&](int rc, const char* what) {
-    return closeWith(fileIsBad(rc), std::string(what) + ": " + sqlite3_errmsg(db_.get()));
+    std::string why = std::string(what) + ": " + sqlite3_errmsg(db_.get());
+    if (noWriteAccess(rc)) return OpenResult{Outcome::ReadOnly, std::move(why)};
+    return closeWith(fileIsBad(rc) ? Outcome::Bad : Outcome::Refused, std::move(why));
   };
   Stmt select;
   int rc = prepare("SELECT key, value FROM prefs", select);
-  if (rc == SQLITE_OK) {
-    rc = prepare(
-        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-        "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-        upsert_);
+  if (writable) {
+    if (rc == SQLITE_OK) {
+      rc = prepare(
+          "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+          upsert_);
+    }
+    if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs WHERE key = ?1", erase_);
+    if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs", eraseAll_);
+    if (rc == SQLITE_OK) rc = prepare("BEGIN IMMEDIATE", begin_);
+    if (rc == SQLITE_OK) rc = prepare("COMMIT", commit_);
+    if (rc == SQLITE_OK) rc = prepare("ROLLBACK", rollback_);
   }
-  if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs WHERE key = ?1", erase_);
-  if (rc == SQLITE_OK) rc = prepare("DELETE FROM prefs", eraseAll_);
   if (rc != SQLITE_OK) {
     select.reset();
     return sqliteFail(rc, "not the preferences table");
@@ -362,40 +546,95 @@ PreferencesStore::OpenResult PreferencesStore::prepareAndLoad() {
 
 void PreferencesStore::openMemory() {
   path_.clear();
+  readOnly_ = false;
   sqlite3* raw = nullptr;
   if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
       SQLITE_OK) {
     db_.reset(raw);
     if (sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        prepareAndLoad().reason.empty()) {
+        prepareAndLoad(true).outcome == Outcome::Opened) {
       return;
     }
   } else {
     sqlite3_close_v2(raw);
   }
   // Without even an in-memory database the mirror alone holds the values.
-  upsert_.reset();
-  erase_.reset();
-  eraseAll_.reset();
-  db_.reset();
+  closeWith(Outcome::Refused, {});
   say("preferences store: cannot open an in-memory database; values are kept without SQLite");
 }
 
-void PreferencesStore::commit(sqlite3_stmt* stmt) {
-  if (!stmt) return;
+int PreferencesStore::writeOne(std::string_view key) {
+  const auto it = values_.find(key);
+  sqlite3_stmt* stmt = nullptr;
+  if (it == values_.end()) {
+    stmt = erase_.get();
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  } else {
+    stmt = upsert_.get();
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* i = std::get_if<std::int64_t>(&it->second)) {
+      sqlite3_bind_int64(stmt, 2, *i);
+    } else {
+      const std::string& t = std::get<std::string>(it->second);
+      sqlite3_bind_text(stmt, 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+    }
+  }
   const int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
+  return rc;
+}
+
+int PreferencesStore::writeTransaction(std::string_view key) {
+  if (pending_.empty() && !clearPending_) return key.empty() ? SQLITE_DONE : writeOne(key);
+  auto step = [](sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+  };
+  int rc = step(begin_.get());
+  if (rc != SQLITE_DONE) return rc;
+  if (clearPending_) rc = step(eraseAll_.get());
+  for (auto it = pending_.begin(); rc == SQLITE_DONE && it != pending_.end(); ++it)
+    if (*it != key) rc = writeOne(*it);
+  if (rc == SQLITE_DONE && !key.empty()) rc = writeOne(key);
+  if (rc == SQLITE_DONE) rc = step(commit_.get());
+  if (rc != SQLITE_DONE) {
+    // Still inside the transaction (a failed COMMIT may have left it open): undo it.
+    if (!sqlite3_get_autocommit(db_.get())) step(rollback_.get());
+  }
+  return rc;
+}
+
+void PreferencesStore::write(std::string_view key) {
+  if (!upsert_) return;  // in memory only, or read-only: the mirror holds the value
+  const int rc = writeTransaction(key);
   if (rc == SQLITE_DONE) {
     ++writes_;
     failing_ = false;
+    pending_.clear();
+    clearPending_ = false;
     return;
   }
   if (!failing_) {
     say("preferences store " + quoted(path_) + ": write failed (" + sqlite3_errstr(rc) + ": " +
-        sqlite3_errmsg(db_.get()) + "); keeping the value in memory");
+        sqlite3_errmsg(db_.get()) + "); keeping the value in memory and writing it later");
   }
   failing_ = true;
+  if (!key.empty()) pending_.emplace(key);
+}
+
+bool PreferencesStore::flushPending() {
+  if (!upsert_ || (pending_.empty() && !clearPending_)) return true;
+  // The last chance to write them: wait for a lock as long as opening would.
+  sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
+  const std::size_t count = pendingWrites();
+  write({});
+  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
+  if (pendingWrites() == 0) return true;
+  say("preferences store " + quoted(path_) + ": " + std::to_string(count) +
+      " change(s) could not be written when the store closed");
+  return false;
 }
 
 std::int64_t PreferencesStore::getInt(std::string_view key) const {
@@ -420,53 +659,42 @@ void PreferencesStore::setInt(std::string_view key, std::int64_t value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
     if (const auto* v = std::get_if<std::int64_t>(&it->second); v && *v == value) return;
-  }
-  if (upsert_) {
-    sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_.get(), 2, value);
-    commit(upsert_.get());
-  }
-  if (it != values_.end()) {
     it->second = value;
   } else {
     values_.emplace(std::string(key), value);
   }
+  write(key);
 }
 
 void PreferencesStore::setString(std::string_view key, std::string_view value) {
   auto it = values_.find(key);
-  if (it != values_.end()) {
-    if (const auto* v = std::get_if<std::string>(&it->second); v && *v == value) return;
-  }
-  if (upsert_) {
-    sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(upsert_.get(), 2, value.data(), static_cast<int>(value.size()),
-                      SQLITE_STATIC);
-    commit(upsert_.get());
-  }
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::string(value));
   } else if (auto* s = std::get_if<std::string>(&it->second)) {
+    if (*s == value) return;
     s->assign(value);
   } else {
     it->second.emplace<std::string>(value);
   }
+  write(key);
 }
 
 void PreferencesStore::remove(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
-  if (erase_) {
-    sqlite3_bind_text(erase_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    commit(erase_.get());
-  }
+  // The key must outlive the erase for the write that follows.
+  const std::string name = it->first;
   values_.erase(it);
+  write(name);
 }
 
 void PreferencesStore::clear() {
   if (values_.empty()) return;
-  commit(eraseAll_.get());
   values_.clear();
+  if (!upsert_) return;
+  pending_.clear();
+  clearPending_ = true;
+  write({});
 }
 
 }  // namespace sf

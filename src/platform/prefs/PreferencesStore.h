@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/core/StringHash.h"
@@ -35,16 +36,29 @@ namespace sf {
 /// A set that changes nothing performs no I/O and allocates nothing, so a game may set a key
 /// every frame.
 ///
-/// Bad files: when the file cannot be used (not a database, another program's database,
-/// garbage, a directory in its place, unreadable or read-only), the store reports it once
+/// Files that are not ours to replace: only a regular file, or a missing one that is then
+/// created, is ever opened, renamed or created. Anything else at the path (a directory, a
+/// device node, a named pipe, a dangling link) is reported once and the store goes on in
+/// memory, renaming nothing; so does a file that cannot be read for lack of permission.
+///
+/// Read-only stores: a store that can be read but not written (a read-only file, folder or
+/// file system) is opened read-only: its values are read, new values are kept in memory,
+/// and the problem is reported once. Nothing on disk changes.
+///
+/// Bad files: when the file is a regular file but cannot be used as a store (not a
+/// database, another program's database, garbage, damaged), the store reports it once
 /// through `report` with the path and the reason, renames the file aside as
 /// "<path>.corrupt-<n>" (the lowest n not taken; never deleted, never overwritten; its -wal
 /// and -shm companions move along as "<path>.corrupt-<n>-wal"/"-shm") and goes on with an
 /// empty store at the original path. If even that fails it goes on in memory and reports
 /// that too. The constructor never throws for a bad file.
 ///
-/// A write that fails later (disk full, file removed underneath) is reported (the first
-/// failure of a run of failures) and the value is kept in memory so the game goes on.
+/// Failed writes: a write that fails (another process holds the write lock, the disk is
+/// full, the file was removed underneath) is reported (the first failure of a run of
+/// failures) and the value is kept in memory so the game goes on. A lock is waited for a
+/// few milliseconds at most (kBusyTimeoutMs), so a set costs a frame little even then.
+/// Every value whose write failed is written again with the next write that succeeds, in
+/// the same transaction, or when the store closes.
 ///
 /// Not thread-safe: use a store from one thread.
 class PreferencesStore {
@@ -87,10 +101,23 @@ class PreferencesStore {
 
   /// Number of keys held.
   [[nodiscard]] std::size_t size() const { return values_.size(); }
-  /// The file in use; empty when the store lives in memory.
+  /// The file in use (also when read-only); empty when the store lives in memory.
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  /// Whether values reach a file (false for in-memory stores and after a fallback).
-  [[nodiscard]] bool persistent() const { return !path_.empty(); }
+  /// Whether values reach a file (false for in-memory stores, after a fallback, and for a
+  /// store opened read-only).
+  [[nodiscard]] bool persistent() const { return !path_.empty() && !readOnly_; }
+  /// Whether the store was opened read-only: its file's values are read, changes stay in
+  /// memory.
+  [[nodiscard]] bool readOnly() const { return readOnly_; }
+  /// Keys whose latest change is not in the file yet (its write failed).
+  [[nodiscard]] std::size_t pendingWrites() const {
+    return pending_.size() + (clearPending_ ? 1 : 0);
+  }
+
+  /// How long a write waits for another process's lock before it gives up for now.
+  static constexpr int kBusyTimeoutMs = 4;
+  /// How long opening and closing wait for a lock: once per run, not per frame.
+  static constexpr int kOpenBusyTimeoutMs = 2000;
   /// Transactions committed by this store since it opened (each changing set is one).
   [[nodiscard]] std::uint64_t writeCount() const { return writes_; }
 
@@ -107,18 +134,36 @@ class PreferencesStore {
 
   PreferencesStore() = default;
   void open(const std::filesystem::path& path);
+  /// What an attempt to open the file found.
+  enum class Outcome {
+    Opened,
+    ReadOnly,  ///< opened read-only: `reason` says why it cannot be written
+    Bad,       ///< a regular file that is not a usable store: moved aside
+    Refused,   ///< not ours to replace (not a regular file, no permission, locked...)
+  };
   struct OpenResult {
-    std::string reason;      // empty on success
-    bool fileIsBad = false;  // the file itself is unusable (rather than, say, locked)
+    Outcome outcome = Outcome::Opened;
+    std::string reason;
   };
   /// Opens and checks the file; on failure returns the reason and leaves db_ closed.
   OpenResult tryOpen(const std::filesystem::path& path);
-  OpenResult prepareAndLoad();
+  /// Opens an existing store without writing to it.
+  OpenResult tryOpenReadOnly(const std::filesystem::path& path, std::string why);
+  /// Checks that the open database is one of ours (or empty: `*empty` is set then).
+  OpenResult checkDatabase(bool* empty);
+  OpenResult prepareAndLoad(bool writable);
   /// Closes the connection after a failed open step.
-  OpenResult closeWith(bool fileIsBad, std::string reason);
+  OpenResult closeWith(Outcome outcome, std::string reason);
   void openMemory();
-  /// Runs a statement with bound parameters as one transaction; reports failure.
-  void commit(sqlite3_stmt* stmt);
+  /// Writes `key`'s value as it is in memory (or its removal), with every earlier change
+  /// whose write failed, in one transaction; keeps them for later when it fails.
+  void write(std::string_view key);
+  /// Writes the changes whose write failed, if any; true when none is left.
+  bool flushPending();
+  /// One transaction of the pending changes plus `key` (when not empty); returns the result
+  /// code.
+  int writeTransaction(std::string_view key);
+  int writeOne(std::string_view key);
   void say(std::string_view line) const;
 
   Report report_;
@@ -129,8 +174,15 @@ class PreferencesStore {
   Stmt upsert_;
   Stmt erase_;
   Stmt eraseAll_;
+  Stmt begin_;
+  Stmt commit_;
+  Stmt rollback_;
+  /// Keys changed in memory whose write failed, and whether a clear() did not reach the file.
+  std::unordered_set<std::string, StringHash, std::equal_to<>> pending_;
+  bool clearPending_ = false;
   std::uint64_t writes_ = 0;
   bool failing_ = false;
+  bool readOnly_ = false;
 };
 
 }  // namespace sf

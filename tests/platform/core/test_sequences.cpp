@@ -263,3 +263,201 @@ TEST(Sequences, DestroyAfterSecondsWaitsInScaledTime) {
   t.frames(1);
   EXPECT_EQ(t.rt.scene()->findPath("T"), nullptr);  // gone at the end of frame 30
 }
+
+TEST(Sequences, RemovingAComponentAfterSecondsOutlivesItsObjectBeingHidden) {
+  SequenceTest t;
+  t.frames(1);
+  Timer* timer = t.timer;
+  t.rt.scene()->destroy(*timer, 0.5);
+  timer->sceneObject().setActive(false);  // hides the object: the removal still comes
+  t.frames(29);
+  SceneObject* object = t.rt.scene()->findPath("T");
+  ASSERT_NE(object, nullptr);
+  EXPECT_NE(object->getComponent<Timer>(), nullptr);
+  t.frames(1);
+  EXPECT_EQ(object->getComponent<Timer>(), nullptr);  // removed at the end of frame 30
+  EXPECT_EQ(t.rt.scene()->findPath("T"), object);     // the object stays
+}
+
+// ---- many waiting sequences: due order, stopping, owners ---------------------------------
+
+namespace {
+
+// Records which labelled sequence resumed in which frame.
+class Recorder : public Behaviour {
+  SF_COMPONENT(Recorder, Behaviour)
+ public:
+  struct Event {
+    int label;
+    std::int64_t frame;
+    bool operator==(const Event&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Event& e) {
+      return os << "{" << e.label << ", " << e.frame << "}";
+    }
+  };
+  std::vector<Event>* events = nullptr;
+  std::vector<SequenceHandle> toStop;  // stopped by the sequence labelled 0 when it resumes
+
+  enum class Wait { Seconds, Unscaled, NextFrame, EndOfFrame };
+  Sequence After(int label, Wait wait, double seconds) {
+    switch (wait) {
+      case Wait::Seconds:
+        co_await waitSeconds(seconds);
+        break;
+      case Wait::Unscaled:
+        co_await waitUnscaledSeconds(seconds);
+        break;
+      case Wait::NextFrame:
+        co_await nextFrame();
+        break;
+      case Wait::EndOfFrame:
+        co_await endOfFrame();
+        break;
+    }
+    if (label == 0)
+      for (SequenceHandle h : toStop) stopSequence(h);
+    events->push_back({label, runtime().frameCount()});
+  }
+  SequenceHandle run(int label, Wait wait, double seconds = 0.0) {
+    return startNamed(After(label, wait, seconds), "After");
+  }
+};
+SF_DEFINE_COMPONENT(Recorder)
+
+struct ManyTest : CoreFixture {
+  std::vector<Recorder::Event> events;
+  std::vector<Recorder*> recorders;
+  explicit ManyTest(int objects = 3) {
+    addScene("s", [objects](Scene& s) {
+      for (int i = 0; i < objects; ++i)
+        s.createObject("R" + std::to_string(i)).addComponent<Recorder>();
+    });
+    start("s");
+    for (SceneObject* o : rt.scene()->roots()) {
+      recorders.push_back(o->getComponent<Recorder>());
+      recorders.back()->events = &events;
+    }
+    frames(1);  // frame 0 has run; waits begun now count from frame 1 on
+  }
+  SequenceScheduler& scheduler() { return rt.scene()->sequences(); }
+};
+
+using W = Recorder::Wait;
+
+}  // namespace
+
+TEST(ManySequences, ThoseDueInOneFrameResumeInStartOrderWhateverTheirWait) {
+  ManyTest t;
+  Recorder& r = *t.recorders[0];
+  // Started in label order; every one is due in frame 60 (1 s at 60 per second).
+  r.run(1, W::Seconds, 1.0);
+  t.frames(30);
+  r.run(2, W::Unscaled, 0.5);
+  r.run(3, W::Seconds, 0.5);
+  t.frames(29);
+  r.run(4, W::NextFrame);
+  r.run(5, W::Seconds, 0.0);  // a zero wait ends in the next frame too
+  t.frames(1);
+  EXPECT_EQ(t.events, (std::vector<Recorder::Event>{{1, 60}, {2, 60}, {3, 60}, {4, 60}, {5, 60}}));
+}
+
+TEST(ManySequences, EachOfManyWaitsEndsInItsOwnFrameAndStoppedOnesNever) {
+  // Durations spread so that the heap reorders a lot; every third is stopped before it is
+  // due, some from the middle of the heap and some at its top.
+  ManyTest t;
+  struct Started {
+    SequenceHandle handle;
+    std::int64_t dueFrame;
+    bool stopped;
+  };
+  std::vector<Started> started;
+  for (int i = 0; i < 300; ++i) {
+    const int frames = 1 + (i * 37) % 97;  // whole frames at 60 per second
+    Recorder& r = *t.recorders[static_cast<size_t>(i) % t.recorders.size()];
+    started.push_back({r.run(i + 1, W::Seconds, frames / 60.0), frames, i % 3 == 0});
+  }
+  for (const Started& s : started)
+    if (s.stopped) t.recorders[0]->stopSequence(s.handle);
+  t.frames(100);
+  ASSERT_EQ(t.events.size(), 200u);
+  std::int64_t last = 0;
+  for (const Recorder::Event& e : t.events) {
+    const Started& s = started[static_cast<size_t>(e.label - 1)];
+    EXPECT_FALSE(s.stopped) << e.label;
+    EXPECT_EQ(e.frame, s.dueFrame) << e.label;
+    EXPECT_GE(e.frame, last);
+    last = e.frame;
+  }
+  EXPECT_EQ(t.scheduler().count(), 0);
+}
+
+TEST(ManySequences, ASequenceStoppedByOneResumedBeforeItInTheSameFrameDoesNotRun) {
+  ManyTest t;
+  Recorder& r = *t.recorders[0];
+  SequenceHandle stopper = r.run(0, W::Seconds, 0.5);
+  r.toStop = {r.run(1, W::Seconds, 0.5), r.run(2, W::NextFrame), r.run(3, W::Seconds, 0.75)};
+  t.frames(60);
+  EXPECT_EQ(t.events, (std::vector<Recorder::Event>{{2, 1}, {0, 30}}));
+  EXPECT_FALSE(t.scheduler().running(stopper));
+  EXPECT_EQ(t.scheduler().count(), 0);
+}
+
+TEST(ManySequences, AnEndedSequencesHandleNeverNamesALaterOne) {
+  ManyTest t;
+  Recorder& r = *t.recorders[0];
+  SequenceHandle first = r.run(1, W::NextFrame);
+  t.frames(1);  // it ended; its slot is free for the next one
+  SequenceHandle second = r.run(2, W::Seconds, 1.0);
+  EXPECT_FALSE(t.scheduler().running(first));
+  EXPECT_TRUE(t.scheduler().running(second));
+  r.stopSequence(first);  // stale: must leave the new one alone
+  EXPECT_TRUE(t.scheduler().running(second));
+  EXPECT_FALSE(t.scheduler().running(SequenceHandle{}));
+  t.frames(60);
+  EXPECT_EQ(t.events, (std::vector<Recorder::Event>{{1, 1}, {2, 61}}));
+}
+
+TEST(ManySequences, HidingOrRemovingOneComponentEndsOnlyItsOwn) {
+  ManyTest t;
+  // Interleaved owners, so each component's own list threads through the others'.
+  for (int i = 0; i < 12; ++i) t.recorders[static_cast<size_t>(i % 3)]->run(i, W::Seconds, 0.5);
+  for (int i = 12; i < 15; ++i) t.recorders[static_cast<size_t>(i % 3)]->run(i, W::EndOfFrame);
+  EXPECT_EQ(t.scheduler().count(t.recorders[1]), 5);
+  t.recorders[1]->sceneObject().setActive(false);
+  EXPECT_EQ(t.scheduler().count(t.recorders[1]), 0);
+  t.rt.scene()->destroy(*t.recorders[2]);
+  t.frames(1);  // component removal takes effect at the end of the frame
+  EXPECT_EQ(t.scheduler().count(), 4);
+  t.frames(40);
+  // The first component's, and the removed one's end-of-frame wait, which came before the
+  // removal at the end of that frame.
+  EXPECT_EQ(t.events,
+            (std::vector<Recorder::Event>{{12, 1}, {14, 1}, {0, 30}, {3, 30}, {6, 30}, {9, 30}}));
+}
+
+TEST(ManySequences, UnscaledWaitsRunWhileTimeStandsStill) {
+  ManyTest t;
+  Recorder& r = *t.recorders[0];
+  t.rt.setTimeScale(0);
+  r.run(1, W::Unscaled, 0.5);
+  r.run(2, W::Seconds, 0.5);
+  t.frames(100);
+  EXPECT_EQ(t.events, (std::vector<Recorder::Event>{{1, 30}}));
+  t.rt.setTimeScale(2);
+  t.frames(20);
+  EXPECT_EQ(t.events, (std::vector<Recorder::Event>{{1, 30}, {2, 115}}));
+}
+
+TEST(ManySequences, WaitsThatCanNeverEndStayQuietAndStoppable) {
+  ManyTest t;
+  Recorder& r = *t.recorders[0];
+  SequenceHandle nan = r.run(1, W::Seconds, std::nan(""));
+  SequenceHandle inf = r.run(2, W::Seconds, std::numeric_limits<double>::infinity());
+  r.run(3, W::Seconds, -1.0);  // already over: the next frame
+  t.frames(10);
+  EXPECT_EQ(t.events, (std::vector<Recorder::Event>{{3, 1}}));
+  EXPECT_TRUE(t.scheduler().running(nan));
+  r.stopSequence(nan);
+  r.stopSequence(inf);
+  EXPECT_EQ(t.scheduler().count(), 0);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include "LoaderFixture.h"
 
@@ -92,6 +94,20 @@ TEST_F(SceneFiles, EachFaultIsReportedWhereItIsWithWhatWasExpected) {
        "it as 's'\n"},
       {"yaml syntax error", "scene: s\nobjects: [\n",
        "scenes/s.yaml:3:1: syntax error: end of sequence flow not found\n"},
+      {"unclosed brackets, only the real error", "[[[",
+       "scenes/s.yaml:1:4: syntax error: end of sequence flow not found\n"},
+      {"empty scene file", "",
+       "scenes/s.yaml:1:1: the scene file is empty: expected a scene mapping {scene, assets, "
+       "navigation, objects, templates}\n"},
+      {"comment-only scene file", "# to do\n",
+       "scenes/s.yaml:1:1: the scene file is empty: expected a scene mapping {scene, assets, "
+       "navigation, objects, templates}\n"},
+      {"'/' in an object name", "scene: s\nobjects:\n  - name: Canvas/YouWon\n",
+       "scenes/s.yaml:3:11: field 'name': an object's name cannot hold "
+       "'/', which separates the names of a path: found the text \"Canvas/YouWon\"\n"},
+      {"'/' in a child's name", "scene: s\nobjects:\n  - name: A\n    children: [{name: B/}]\n",
+       "scenes/s.yaml:4:23: object 'A', field 'name': an object's name cannot hold '/', which "
+       "separates the names of a path: found the text \"B/\"\n"},
       {"unknown scene key", "scene: s\nobject: []\n",
        "scenes/s.yaml:2:1: unknown key 'object' (did you mean 'objects'?)\n"},
       {"enabled on a plain component",
@@ -127,6 +143,18 @@ TEST_F(SceneFiles, EachFaultIsReportedWhereItIsWithWhatWasExpected) {
     SCOPED_TRACE(c.name);
     write("scenes/s.yaml", c.text);
     EXPECT_EQ(errorsOf("s"), c.expected);
+  }
+  // Something that is not a regular file where the scene should be: a named pipe would block
+  // the reader, a link to an endless device would fill the memory.
+  const std::filesystem::path scene = path("scenes/s.yaml");
+  for (const char* special : {"pipe", "/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(special);
+    std::filesystem::remove(scene);
+    if (std::string(special) == "pipe")
+      ASSERT_EQ(::mkfifo(scene.c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink(special, scene);
+    EXPECT_EQ(errorsOf("s"), "scenes/s.yaml: not a regular file\n");
   }
 }
 
@@ -490,6 +518,67 @@ TEST(GameBuildFile, BuildAndAssetFileErrorsAreAllReported) {
             "equals int does not fit a bool parameter\n"
             "build.yaml:3:25: field 'assets': cannot read the asset file 'assets/missing.yaml'\n");
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SceneFiles, BuildFileFaultsAreReportedAtTheirValue) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;  // the whole report; "" when the build opens
+  };
+  const std::string id = "\nsettings:\n  advertisingPublisherId: ";
+  const Case cases[] = {
+      {"no scenes", "scenes: []\n",
+       "build.yaml:1:9: field 'scenes': a build needs at least one scene (the first opens the "
+       "game)\n"},
+      {"publisher id of 31 characters", "scenes: [s]" + id + "0123456789abcdef0123456789abcde\n",
+       "build.yaml:3:27: field 'settings.advertisingPublisherId': expected 32 hexadecimal "
+       "characters, found the text \"0123456789abcdef0123456789abcde\"\n"},
+      {"publisher id with a letter beyond f",
+       "scenes: [s]" + id + "0123456789abcdef0123456789abcdeg\n",
+       "build.yaml:3:27: field 'settings.advertisingPublisherId': expected 32 hexadecimal "
+       "characters, found the text \"0123456789abcdef0123456789abcdeg\"\n"},
+      {"publisher id as a number", "scenes: [s]" + id + "12345\n",
+       "build.yaml:3:27: field 'settings.advertisingPublisherId': expected 32 hexadecimal "
+       "characters, found the number 12345\n"},
+      {"publisher id in capitals", "scenes: [s]" + id + "0123456789ABCDEF0123456789ABCDEF\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("build.yaml", c.text);
+    Diagnostics diags;
+    const bool opened = GameBuild::open(path("build.yaml"), fixtureTypes(), diags) != nullptr;
+    EXPECT_EQ(opened, c.expected.empty());
+    EXPECT_EQ(relative(diags.format()), c.expected);
+  }
+}
+
+TEST_F(SceneFiles, CheckFileReadsWhatIsInTheScenesFolderAsAScene) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::string expected;
+  };
+  const std::string empty =
+      "the scene file is empty: expected a scene mapping {scene, assets, navigation, objects, "
+      "templates}\n";
+  const Case cases[] = {
+      {"empty", "", "scenes/extra.yaml:1:1: " + empty},
+      {"comments only", "# nothing yet\n", "scenes/extra.yaml:1:1: " + empty},
+      {"asset definitions", "clips:\n  x: {length: 1}\n",
+       "scenes/extra.yaml:1:1: unknown key 'clips'\nscenes/extra.yaml:1:1: missing key 'scene'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("scenes/extra.yaml", c.text);
+    Diagnostics diags;
+    EXPECT_FALSE(checkFile(path("scenes/extra.yaml"), fixtureTypes(), diags));
+    EXPECT_EQ(relative(diags.format()), c.expected);
+  }
+  // Outside a scenes folder an empty file is an empty asset file.
+  write("assets/empty.yaml", "# nothing yet\n");
+  Diagnostics diags;
+  EXPECT_TRUE(checkFile(path("assets/empty.yaml"), fixtureTypes(), diags)) << diags.format();
 }
 
 TEST_F(SceneFiles, CheckFileTellsBuildSceneAndAssetFilesApart) {

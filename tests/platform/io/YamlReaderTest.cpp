@@ -7,6 +7,9 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace sf {
 namespace {
 
@@ -28,8 +31,19 @@ TEST(YamlDocument, ReportsWhatTheParserLetsThroughOrRejects) {
   const Case cases[] = {
       {"unclosed flow list", "a: [1, 2\n",
        "t.yaml:2:1: syntax error: end of sequence flow not found\n"},
+      {"unclosed brackets, only the real error", "[[[",
+       "t.yaml:1:4: syntax error: end of sequence flow not found\n"},
+      {"unclosed brackets in a mapping", "a:\n  b: [[x, y\n",
+       "t.yaml:3:1: syntax error: end of sequence flow not found\n"},
+      {"unclosed flow mapping", "a: {b: 1\n",
+       "t.yaml:2:1: syntax error: end of map flow not found\n"},
       {"bad indentation", "a: b\n  c: d\n", "t.yaml:2:4: syntax error: illegal map value\n"},
       {"tab indentation", "\t- a\n", "t.yaml:1:2: syntax error: illegal block entry\n"},
+      {"tab before a key", "a:\n\tb: 1\n",
+       "t.yaml:2:1: syntax error: a tab cannot indent (use spaces)\n"},
+      {"unknown escape", "a: \"x\\q\"\n",
+       "t.yaml:1:6: syntax error: found unknown escape character (while parsing a quoted scalar "
+       "from line 1, column 4)\n"},
       {"duplicate key, every one reported", "a: 1\nb: 2\na: 3\nc: {x: 1, x: 2}\n",
        "t.yaml:3:1: duplicate key 'a' (first at line 1)\n"
        "t.yaml:4:11: duplicate key 'x' (first at line 4)\n"},
@@ -42,6 +56,8 @@ TEST(YamlDocument, ReportsWhatTheParserLetsThroughOrRejects) {
       {"second document", "a: 1\n---\nb: 2\n",
        "t.yaml:2:1: content after the end of the document (a file holds one document)\n"},
       {"undefined alias", "a: *nope\n",
+       "t.yaml:1:4: syntax error: the referenced anchor is not defined\n"},
+      {"alias before its anchor", "a: *x\nb: &x 1\n",
        "t.yaml:1:4: syntax error: the referenced anchor is not defined\n"},
       {"alias inside its own anchor", "a: &x [1, *x]\n",
        "t.yaml:1:11: an alias cannot refer to a node that contains it\n"},
@@ -83,7 +99,7 @@ TEST(YamlDocument, KeepsTheTreeAfterRecoverableFaultsOnly) {
   Diagnostics diags;
   YamlDocument dup = YamlDocument::fromText("a: 1\na: 2\nb: 3\n", "t.yaml", diags);
   EXPECT_FALSE(dup.ok());
-  EXPECT_EQ(dup.root().get("a").text(), "1");  // the first wins, as in yaml-cpp
+  EXPECT_EQ(dup.root().get("a").text(), "1");  // the first wins
   EXPECT_EQ(dup.root().get("b").text(), "3");
 
   YamlDocument broken = YamlDocument::fromText("a: [", "t.yaml", diags);
@@ -267,6 +283,49 @@ TEST(YamlDocument, ReadsFilesAndReportsUnreadableOnes) {
   EXPECT_FALSE(missing.ok());
   EXPECT_FALSE(missing.root().present());
   EXPECT_EQ(diags.format(), (dir / "none.yaml").string() + ": cannot read the file\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(YamlDocument, ReadsOnlyRegularFilesAndNeverPastTheLimit) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sf_yaml_special_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.yaml");
+  ASSERT_EQ(::mkfifo((dir / "pipe.yaml").c_str(), 0600), 0);  // nobody writes: a read would block
+  std::filesystem::create_symlink("/dev/zero", dir / "endless.yaml");
+  std::filesystem::create_symlink("/dev/null", dir / "null.yaml");
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+  };
+  const Case cases[] = {
+      {"directory", dir / "folder.yaml"},
+      {"named pipe", dir / "pipe.yaml"},
+      {"link to an endless device", dir / "endless.yaml"},
+      {"link to the null device", dir / "null.yaml"},
+  };
+  for (const Case& c : cases) {
+    Diagnostics diags;
+    YamlDocument doc = YamlDocument::fromFile(c.path, diags, {}, "scenes/x.yaml");
+    EXPECT_FALSE(doc.ok()) << c.name;
+    EXPECT_FALSE(doc.root().present()) << c.name;
+    EXPECT_EQ(diags.format(), "scenes/x.yaml: not a regular file\n") << c.name;
+  }
+
+  // The limit holds for the bytes actually read, not only for the size the file reports.
+  std::ofstream(dir / "big.yaml") << "a: " << std::string(100, 'x') << "\n";
+  YamlLimits small;
+  small.maxBytes = 50;
+  Diagnostics diags;
+  EXPECT_FALSE(YamlDocument::fromFile(dir / "big.yaml", diags, small, "big.yaml").ok());
+  EXPECT_EQ(diags.format(), "big.yaml: file too large (104 bytes; at most 50)\n");
+  if (std::filesystem::exists("/proc/self/maps")) {
+    // A file of the process file system reports size 0 whatever it holds.
+    small.maxBytes = 1;
+    Diagnostics proc;
+    YamlDocument::fromFile("/proc/self/maps", proc, small, "maps");
+    EXPECT_EQ(proc.format(), "maps: file too large (more than 1 bytes)\n");
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -51,7 +51,12 @@ TEST(NavMesh, BuildFailuresAreReported) {
     NavGeometry geometry;
     NavMeshSettings settings;
     bool builds;
+    const char* reason = "";  // a part of the error
   };
+  NavGeometry huge, wide = floor;  // far beyond any grid, and just beyond the cell limit
+  huge.boxes.push_back({{0, 0, 0}, {1e30f, 1, 1e30f}, math::kIdentity});
+  wide.vertices = {{-150, 0, -150}, {-150, 0, 150}, {150, 0, 150}, {150, 0, -150}};
+  wide.indices = {0, 1, 2, 0, 2, 3};
   NavGeometry clockwise = floor, counterClockwise = floor, badIndex = floor;
   clockwise.indices = {0, 1, 2, 0, 2, 3};         // (v1 - v0) x (v2 - v0) points up
   counterClockwise.indices = {0, 2, 1, 0, 3, 2};  // the floor's back faces up: not walkable
@@ -62,6 +67,8 @@ TEST(NavMesh, BuildFailuresAreReported) {
       {"index out of range", badIndex, {}, false},
       {"floor facing down", counterClockwise, {}, false},
       {"floor facing up", clockwise, {}, true},
+      {"box of 1e30 m", huge, {}, false, "cells: too large for cellSize"},
+      {"3,000 x 3,000 cells", wide, {}, false, "spans 3000 x 3000 cells: too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +77,7 @@ TEST(NavMesh, BuildFailuresAreReported) {
     EXPECT_EQ(mesh.build(c.geometry, c.settings, &error), c.builds);
     EXPECT_EQ(mesh.isBuilt(), c.builds);
     EXPECT_EQ(error.empty(), c.builds) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     std::vector<Vec3> path;
     EXPECT_EQ(mesh.findPath({-2, 0, 0}, {2, 0, 0}, path), c.builds);
   }

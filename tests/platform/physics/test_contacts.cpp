@@ -287,5 +287,55 @@ TEST(PhysicsCollisions, StaticCollidersNeverCollide) {
   EXPECT_TRUE(events.empty()) << "Immovable bodies do not collide with static geometry";
 }
 
+// A body at rest costs nothing against static geometry, and static geometry wakes nothing:
+// it sleeps like the body. Contacts and triggers go on being reported all the same.
+TEST(PhysicsSleep, ASettledBodyStaysAsleepAndKeepsItsContacts) {
+  Drop d;
+  makeDrop(d, 0.5f);
+  ColliderDef volumeDef = staticBox({1, 0.5f, -1}, {3, 3, 3}, true);
+  ColliderId volume = d.world.createCollider(volumeDef);
+  std::vector<CollisionEvent> collisions;
+  int steps = 0;
+  while (!d.world.isSleeping(d.ball) && steps < 1000) {
+    d.world.step(kStep);
+    ++steps;
+  }
+  ASSERT_TRUE(d.world.isSleeping(d.ball)) << "the ball never came to rest";
+  d.world.drainCollisionEvents(collisions);
+  ASSERT_EQ(collisions.size(), 1u);  // it landed: Enter, and nothing after
+  drainTriggers(d.world);
+
+  // New static geometry beside it and over it, and a static wall moved into it.
+  d.world.createCollider(staticBox({2.2f, 0.5f, -1}, {1, 1, 1}));
+  ColliderId wall = d.world.createCollider(staticBox({6, 0.5f, -1}, {1, 2, 2}));
+  d.world.setColliderPose(wall, {1.8f, 0.5f, -1}, math::kIdentity);
+  for (int i = 0; i < 50; ++i) {
+    d.world.step(kStep);
+    ASSERT_TRUE(d.world.isSleeping(d.ball)) << "woken at step " << i;
+    std::vector<TriggerEvent> triggers = drainTriggers(d.world);
+    ASSERT_EQ(triggers.size(), 1u) << "the volume still holds the sleeping ball";
+    EXPECT_EQ(triggers[0].phase, ContactPhase::Stay);
+  }
+  d.world.drainCollisionEvents(collisions);
+  EXPECT_TRUE(collisions.empty()) << "still touching the ground: no Exit, no new Enter";
+  EXPECT_EQ(d.world.collider(volume).trigger, true);
+
+  // The ground moved away: the ball no longer touches it, although it does not wake.
+  d.world.setColliderPose(d.ground, {0, -5.0f, 0}, math::kIdentity);
+  d.world.step(kStep);
+  d.world.drainCollisionEvents(collisions);
+  ASSERT_EQ(collisions.size(), 1u);
+  EXPECT_EQ(collisions[0].phase, ContactPhase::Exit);
+  EXPECT_EQ(collisions[0].a, d.ground);
+
+  // A moving body does wake it.
+  Mover mover = addMover(d.world, {-1, 0.5f, -1}, 3);
+  for (int i = 1; i <= 10; ++i) {
+    d.world.setBodyPose(mover.body, {-1.0f + 0.1f * i, 0.5f, -1}, math::kIdentity);
+    d.world.step(kStep);
+  }
+  EXPECT_FALSE(d.world.isSleeping(d.ball));
+}
+
 }  // namespace
 }  // namespace sf

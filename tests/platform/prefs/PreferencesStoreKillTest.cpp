@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -31,15 +32,29 @@ namespace {
   }
 }
 
+// Reads one reported value, waiting at most `timeoutMs`; false at the end of the pipe or
+// on time-out.
+bool readReport(int fd, std::int64_t& value, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, timeoutMs) != 1) return false;
+  return ::read(fd, &value, sizeof value) == sizeof value;
+}
+
 TEST(PreferencesStoreKill, CompletedSetsSurviveSigkill) {
   test::TempDir dir;
   const auto file = dir / "prefs.sqlite3";
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delayMicros(0, 15000);
+  // Each round lets the writer report a few completed sets, then kills it at a random
+  // moment of the set after them: the count of sets a round sees does not hang on the
+  // speed of the disk, only where in a set the kill lands does.
+  std::uniform_int_distribution<int> setsBeforeKill(1, 3);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
+  constexpr int kRounds = 50;
 
   std::int64_t lastReported = 0;
   std::int64_t lastRead = 0;
-  for (int round = 0; round < 50; ++round) {
+  std::int64_t setsSeen = 0;
+  for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -50,14 +65,25 @@ TEST(PreferencesStoreKill, CompletedSetsSurviveSigkill) {
       writeForever(file, fds[1]);
     }
     ::close(fds[1]);
+    const int wanted = setsBeforeKill(rng);
+    std::int64_t value = 0;
+    int got = 0;
+    while (got < wanted && readReport(fds[0], value, 30'000)) {
+      lastReported = value;
+      ++got;
+    }
+    EXPECT_EQ(got, wanted) << "the writer stopped reporting";
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own";
-    std::int64_t value = 0;
-    while (::read(fds[0], &value, sizeof value) == sizeof value) lastReported = value;
+    while (::read(fds[0], &value, sizeof value) == sizeof value) {
+      lastReported = value;
+      ++got;
+    }
     ::close(fds[0]);
+    setsSeen += got;
 
     int reports = 0;
     PreferencesStore store(file, [&](std::string_view) { ++reports; });
@@ -74,7 +100,8 @@ TEST(PreferencesStoreKill, CompletedSetsSurviveSigkill) {
     }
     lastRead = n;
   }
-  EXPECT_GT(lastRead, 50) << "the writer hardly ran; the test showed little";
+  EXPECT_GE(setsSeen, kRounds) << "every round saw at least one completed set";
+  EXPECT_GE(lastRead, setsSeen);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -184,11 +186,6 @@ const BadFile kBadFiles[] = {
     {"garbage bytes",
      [](const fs::path& p) { writeFile(p, std::string("\x01\xff\x7f garbage \x00\x13", 14)); }},
     {"text file", [](const fs::path& p) { writeFile(p, std::string(5000, 'z')); }},
-    {"directory",
-     [](const fs::path& p) {
-       fs::create_directory(p);
-       writeFile(p / "inside", "kept");
-     }},
     {"another program's database",
      [](const fs::path& p) { execSql(p, "CREATE TABLE scores(player TEXT, points INTEGER)"); }},
     {"our table of an unknown version",
@@ -208,8 +205,7 @@ TEST(PreferencesStore, UnusableFileIsMovedAsideOnceReportedAndReplaced) {
     TempDir dir;
     const fs::path file = dir / "prefs.sqlite3";
     bad.make(file);
-    const bool wasDir = fs::is_directory(file);
-    const std::string bytes = wasDir ? "" : readFile(file);
+    const std::string bytes = readFile(file);
 
     Reports reports;
     {
@@ -222,11 +218,7 @@ TEST(PreferencesStore, UnusableFileIsMovedAsideOnceReportedAndReplaced) {
     }
     const fs::path aside = dir / "prefs.sqlite3.corrupt-1";
     ASSERT_TRUE(fs::exists(aside));
-    if (wasDir) {
-      EXPECT_EQ(readFile(aside / "inside"), "kept");
-    } else {
-      EXPECT_EQ(readFile(aside), bytes);
-    }
+    EXPECT_EQ(readFile(aside), bytes);
 
     PreferencesStore reopened(file, reports.sink());
     EXPECT_EQ(reports.lines.size(), 1u);
@@ -252,20 +244,221 @@ TEST(PreferencesStore, MovingAsideNeverOverwritesAndTakesTheWalAlong) {
   EXPECT_TRUE(store.persistent());
 }
 
-TEST(PreferencesStore, UnreadableFileIsMovedAside) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not apply to root";
+TEST(PreferencesStore, WhatIsNotARegularFileIsNeverOpenedRenamedOrReplaced) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"directory",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         writeFile(p / "inside", "kept");
+       },
+       "a directory is in its place"},
+      {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"link to the null device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       "not a regular file"},
+      {"link to nothing", [](const fs::path& p) { fs::create_symlink(p.string() + ".none", p); },
+       "a link to nothing"},
+      {"a -wal that is a directory",
+       [](const fs::path& p) {
+         {
+           PreferencesStore store(p);
+           store.setInt("kept", 1);
+         }
+         fs::create_directory(p.string() + "-wal");
+       },
+       "-wal file: a directory is in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    c.make(file);
+    const auto before = fs::symlink_status(file).type();
+    Reports reports;
+    {
+      PreferencesStore store(file, reports.sink());
+      ASSERT_EQ(reports.lines.size(), 1u);
+      EXPECT_NE(reports.lines[0].find(file.string()), std::string::npos) << reports.lines[0];
+      EXPECT_NE(reports.lines[0].find(c.reason), std::string::npos) << reports.lines[0];
+      EXPECT_NE(reports.lines[0].find("in memory"), std::string::npos) << reports.lines[0];
+      EXPECT_FALSE(store.persistent());
+      store.setInt("after", 3);
+      EXPECT_EQ(store.getInt("after"), 3);
+    }
+    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(fs::symlink_status(file).type(), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "prefs.sqlite3.corrupt-1")));
+    if (fs::is_directory(file)) {
+      EXPECT_EQ(readFile(file / "inside"), "kept");
+    }
+  }
+}
+
+// What a child process that may read but not write the store finds; "" when all is well.
+std::string checkReadOnlyStore(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::string problems;
+  {
+    PreferencesStore store(file, [&](std::string_view l) { lines.emplace_back(l); });
+    if (lines.size() != 1 || lines[0].find("cannot be written") == std::string::npos ||
+        lines[0].find(file.string()) == std::string::npos)
+      problems += "expected one report that the store cannot be written; ";
+    if (!store.readOnly() || store.persistent()) problems += "not opened read-only; ";
+    if (store.getInt("level") != 4 || store.getString("savelevel") != "level4")
+      problems += "the stored values were not read; ";
+    store.setInt("level", 5);
+    store.setString("fresh", "in memory");
+    if (store.getInt("level") != 5 || store.getString("fresh") != "in memory")
+      problems += "new values were not kept in memory; ";
+  }
+  if (lines.size() != 1) problems += std::to_string(lines.size()) + " reports instead of one; ";
+  return problems;
+}
+
+/// Runs `check` in a child process and returns what it found; as root the child first
+/// becomes `nobody`, since file permissions do not bind root.
+std::string inUnprivilegedChild(const std::function<std::string()>& check) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string result;
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      result = "cannot drop privileges";
+    else
+      result = check();
+    if (!result.empty() && ::write(fds[1], result.data(), result.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "the child failed";
+  return out;
+}
+
+TEST(PreferencesStore, StoreThatCannotBeWrittenIsReadAndKeptAsItIs) {
+  struct Case {
+    const char* name;
+    mode_t fileMode;
+    mode_t dirMode;
+  };
+  // The child is not the owner when it runs as nobody, so the "other" bits decide for it.
+  const Case cases[] = {
+      {"read-only file", 0444, 0777},
+      {"read-only folder", 0666, 0555},
+      {"both", 0444, 0555},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    {
+      PreferencesStore store(file);
+      store.setInt("level", 4);
+      store.setString("savelevel", "level4");
+    }
+    const std::string bytes = readFile(file);
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.dirMode), 0);
+    EXPECT_EQ(inUnprivilegedChild([&] { return checkReadOnlyStore(file); }), "");
+    ::chmod(dir.path().c_str(), 0700);
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(readFile(file), bytes) << "the file changed";
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+    EXPECT_EQ(PreferencesStore(file).getInt("level"), 4);
+  }
+}
+
+TEST(PreferencesStore, UnreadableFileIsLeftInPlace) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";
   {
     PreferencesStore store(file);
     store.setInt("k", 1);
   }
+  ::chmod(dir.path().c_str(), 0777);
   ::chmod(file.c_str(), 0);
+  EXPECT_EQ(inUnprivilegedChild([&] {
+              std::vector<std::string> lines;
+              PreferencesStore store(file, [&](std::string_view l) { lines.emplace_back(l); });
+              std::string problems;
+              if (lines.size() != 1 || lines[0].find("in memory") == std::string::npos)
+                problems += "expected one report that preferences stay in memory; ";
+              if (store.persistent()) problems += "the store claims to be persistent; ";
+              return problems;
+            }),
+            "");
+  EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+  ::chmod(file.c_str(), 0600);
+  EXPECT_EQ(PreferencesStore(file).getInt("k"), 1);
+}
+
+TEST(PreferencesStore, LockedStoreCostsLittleAndWritesItsValuesLater) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
   Reports reports;
-  PreferencesStore store(file, reports.sink());
-  EXPECT_EQ(reports.lines.size(), 1u);
-  EXPECT_TRUE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
-  EXPECT_TRUE(store.persistent());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  auto lock = [&] {
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  auto unlock = [&] {
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  {
+    PreferencesStore store(file, reports.sink());
+    store.setInt("coins", 1);
+    store.setString("gone", "x");
+    store.setInt("cleared later", 1);
+    ASSERT_TRUE(reports.lines.empty());
+
+    lock();
+    const auto start = std::chrono::steady_clock::now();
+    store.setInt("coins", 2);
+    store.setString("savelevel", "level3");
+    store.remove("gone");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(200)) << "each set waits a few milliseconds at most";
+    EXPECT_EQ(reports.lines.size(), 1u);  // one report for the run of failures
+    EXPECT_EQ(store.pendingWrites(), 3u);
+    EXPECT_EQ(store.getInt("coins"), 2);
+    unlock();
+
+    // The next write that succeeds takes the earlier ones along.
+    store.setInt("level", 3);
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    {
+      PreferencesStore seen(file);
+      EXPECT_EQ(seen.getInt("coins"), 2);
+      EXPECT_EQ(seen.getString("savelevel"), "level3");
+      EXPECT_FALSE(seen.has("gone"));
+      EXPECT_EQ(seen.getInt("level"), 3);
+    }
+
+    // A clear and a set that fail are written when the store closes.
+    lock();
+    store.clear();
+    store.setInt("after clear", 7);
+    EXPECT_EQ(store.pendingWrites(), 2u);
+    unlock();
+  }
+  sqlite3_close(other);
+  PreferencesStore reopened(file);
+  EXPECT_EQ(reopened.size(), 1u);
+  EXPECT_EQ(reopened.getInt("after clear"), 7);
+  EXPECT_EQ(reports.lines.size(), 2u);
 }
 
 TEST(PreferencesStore, UnopenablePathGoesOnInMemory) {

@@ -1,0 +1,82 @@
+// The kit's follow camera and aim canvas on their own: state changes and their smoothing,
+// the shoulder, the recoil that wears off, and the scope camera's field of view.
+
+#include <gtest/gtest.h>
+
+#include "KitFixture.h"
+#include "platform/kit/AimCanvas.h"
+#include "platform/kit/FollowCamera.h"
+
+using namespace sf;
+using namespace sf::test;
+
+namespace {
+
+struct CameraRig : KitFixture {
+  FollowCamera* cam = nullptr;
+  AimCanvas* canvas = nullptr;
+  CameraRig() {
+    addScene("s", [this](Scene& s) {
+      SceneObject& target = placed(s, "Hero", {0, 0, 0});
+      SceneObject& c = mainCamera(s);
+      cam = &c.addComponent<FollowCamera>();
+      cam->states = {{"Default", 1.5f, 3.0f, 0.5f, 60}, {"Aiming", 1.5f, 1.0f, 0.5f, 40}};
+      cam->mainTarget = &target;
+      SceneObject& scope = placed(s, "Scope", {0, 0, 0});
+      scope.addComponent<Camera>();
+      canvas = &placed(s, "Aim", {0, 0, 0}).addComponent<AimCanvas>();
+      canvas->scopeCamera = scope.getComponent<Camera>();
+    });
+    start("s");
+    frames(1);
+  }
+  Vec3 camPosition() { return cam->sceneObject().position(); }
+};
+
+TEST(FollowCamera, ChangesStateAtOnceOrSmoothlyAndMirrorsTheShoulder) {
+  CameraRig r;
+  EXPECT_NEAR(r.camPosition().z, -3.0f, 1e-4f);
+  EXPECT_NEAR(r.camPosition().x, 0.5f, 1e-4f);
+  r.cam->ChangeState("Aiming", true);
+  r.frames(1);
+  const float firstStep = r.camPosition().z;
+  EXPECT_GT(firstStep, -3.0f);
+  EXPECT_LT(firstStep, -1.0f);
+  r.run(3);
+  EXPECT_NEAR(r.camPosition().z, -1.0f, 1e-3f);
+  EXPECT_NEAR(r.cam->getComponent<Camera>()->fieldOfView, 40.0f, 0.05f);
+  r.cam->ChangeState("Default", false);
+  EXPECT_NEAR(r.camPosition().z, -3.0f, 1e-4f);
+  r.cam->SetSide(-1);
+  r.frames(1);
+  EXPECT_NEAR(r.camPosition().x, -0.5f, 1e-4f);
+}
+
+TEST(FollowCamera, RecoilKicksTheViewAndWearsOff) {
+  CameraRig r;
+  r.cam->ApplyRecoil(0.0f, 2.0f);
+  r.frames(1);
+  EXPECT_LT(r.cam->sceneObject().eulerAngles().x, 0.0f);  // kicked up
+  r.run(1);
+  EXPECT_NEAR(r.cam->recoilY, 0.0f, 1e-3f);
+  EXPECT_NEAR(r.cam->mouseY, 0.0f, 1e-6f);  // the aim itself did not move
+}
+
+TEST(AimCanvas, TheScopeCameraFieldOfViewFollowsTheZoom) {
+  CameraRig r;
+  struct Case {
+    float zoom, fieldOfView;
+  };
+  for (Case k : {Case{0, 60}, Case{20, 40}, Case{60, 1}, Case{-200, 179}}) {
+    r.canvas->UpdateScopeCamera({0, 1, 0}, {0, 1, 10}, k.zoom);
+    EXPECT_FLOAT_EQ(r.canvas->scopeCamera->fieldOfView, k.fieldOfView) << k.zoom;
+  }
+  EXPECT_FALSE(r.canvas->scopeCameraShown());
+  r.canvas->SetActiveScopeCamera(true, true);
+  EXPECT_TRUE(r.canvas->scopeCameraShown());
+  EXPECT_TRUE(r.canvas->useScopeUI);
+  r.canvas->SetActiveScopeCamera(false, true);
+  EXPECT_FALSE(r.canvas->useScopeUI);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Baked navigation meshes: the key, the file's checks, and a scene that loads its mesh from
+// the file beside it or builds it when that file is missing or stale.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <unistd.h>
+
+#include "platform/core/CoreFixture.h"
+#include "platform/nav/NavFixture.h"
+#include "platform/nav/NavModule.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSceneFixture.h"
+
+namespace sf::test {
+namespace {
+
+constexpr std::uint64_t kKey = 0x1234567890abcdefull;
+
+std::vector<std::uint8_t> bakedGroundWithWall(NavMesh& mesh) {
+  EXPECT_TRUE(mesh.build(groundWithWall()));
+  return mesh.bake(kKey);
+}
+
+void putU64(std::vector<std::uint8_t>& bytes, size_t at, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i)
+    bytes[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+/// The checksum the file keeps of its tile data (bytes 40 on), made to match again.
+void resum(std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (size_t i = 40; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  putU64(bytes, 32, h);
+}
+
+TEST(NavBake, ALoadedMeshAnswersAsTheBuiltOne) {
+  NavMesh built;
+  std::vector<std::uint8_t> bytes = bakedGroundWithWall(built);
+  ASSERT_FALSE(bytes.empty());
+  NavMesh loaded;
+  std::string error;
+  ASSERT_TRUE(loaded.loadBaked(bytes, kKey, {}, &error)) << error;
+  EXPECT_EQ(loaded.polygonCount(), built.polygonCount());
+  for (const auto& [from, to] : std::vector<std::pair<Vec3, Vec3>>{
+           {{-5, 0, 0}, {5, 0, 0}}, {{-8, 0, -8}, {8, 0, 8}}, {{0, 0, -9}, {0, 0, 9}}}) {
+    EXPECT_EQ(loaded.findPath(from, to), built.findPath(from, to));
+  }
+  EXPECT_EQ(loaded.bake(kKey), bytes) << "a loaded mesh bakes to the same bytes";
+}
+
+TEST(NavBake, TheKeyChangesWithEveryInput) {
+  const NavGeometry g = groundWithWall();
+  const std::uint64_t base = NavMesh::key(g, {});
+  EXPECT_EQ(NavMesh::key(groundWithWall(), {}), base);
+  NavGeometry moved = g;
+  moved.boxes[1].center.x += 0.001f;
+  NavGeometry turned = g;
+  turned.boxes[1].rotation = math::angleAxis(1.0f, math::kUp);
+  NavGeometry more = g;
+  more.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  more.indices = {0, 2, 1};
+  NavMeshSettings radius, climb, cells;
+  radius.agentRadius = 0.4f;
+  climb.maxClimb = 0.3f;
+  cells.cellSize = 0.2f;
+  for (std::uint64_t other :
+       {NavMesh::key(moved, {}), NavMesh::key(turned, {}), NavMesh::key(more, {}),
+        NavMesh::key(g, radius), NavMesh::key(g, climb), NavMesh::key(g, cells)})
+    EXPECT_NE(other, base);
+}
+
+TEST(NavBake, AnythingButASoundFileOfTheSameKeyIsRefused) {
+  NavMesh built;
+  const std::vector<std::uint8_t> good = bakedGroundWithWall(built);
+  ASSERT_GT(good.size(), 100u);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    std::uint64_t key;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", [](auto& b) { b.clear(); }, kKey, "shorter than its header"},
+      {"header cut", [](auto& b) { b.resize(20); }, kKey, "shorter than its header"},
+      {"other magic", [](auto& b) { b[0] = 'X'; }, kKey, "not a baked navigation mesh"},
+      {"other version", [](auto& b) { b[8] = 99; }, kKey, "another format version"},
+      {"other key", [](auto&) {}, kKey + 1, "other geometry or settings"},
+      {"data cut", [](auto& b) { b.resize(b.size() - 4); }, kKey, "size does not match"},
+      {"data longer", [](auto& b) { b.push_back(0); }, kKey, "size does not match"},
+      {"huge size", [](auto& b) { putU64(b, 24, ~0ull); }, kKey, "size does not match"},
+      {"a flipped byte", [](auto& b) { b[b.size() / 2] ^= 0x40; }, kKey, "checksum"},
+      {"tile magic",
+       [](auto& b) {
+         b[40] ^= 1;
+         resum(b);
+       },
+       kKey, "wrong magic"},
+      {"tile version",
+       [](auto& b) {
+         b[44] ^= 1;
+         resum(b);
+       },
+       kKey, "wrong version"},
+      {"vertex count",
+       [](auto& b) {
+         b[40 + 28] += 1;
+         resum(b);
+       },
+       kKey, "size does not match"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = good;
+    c.damage(bytes);
+    NavMesh mesh;
+    std::string error;
+    EXPECT_FALSE(mesh.loadBaked(bytes, c.key, {}, &error)) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    EXPECT_FALSE(mesh.isBuilt()) << c.name;
+    EXPECT_FALSE(mesh.nearestPoint({0, 0, 0})) << c.name;
+  }
+}
+
+TEST(NavBake, DamageBehindAValidChecksumNeverReachesAQuery) {
+  // Single bytes of the tile data changed and the checksum made to match: each file is
+  // refused or, where the change is harmless, loads and answers queries (the sanitizers
+  // catch any read outside the tile).
+  NavMesh built;
+  const std::vector<std::uint8_t> good = bakedGroundWithWall(built);
+  std::mt19937 random(7);
+  int refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<std::uint8_t> bytes = good;
+    const size_t at = 40 + random() % (bytes.size() - 40);
+    bytes[at] = static_cast<std::uint8_t>(random());
+    resum(bytes);
+    NavMesh mesh;
+    if (!mesh.loadBaked(bytes, kKey, {})) {
+      ++refused;
+      continue;
+    }
+    mesh.nearestPoint({3, 0, 3});
+    mesh.findPath({-5, 0, 0}, {5, 0, 0});
+  }
+  EXPECT_GT(refused, 0);
+}
+
+// ---- a scene with a baked file beside it -------------------------------------------
+
+struct BakedScene : CoreFixture {
+  std::filesystem::path dir;
+  std::filesystem::path file;
+  bool wall = true;
+  BakedScene() {
+    static int made = 0;
+    dir = std::filesystem::temp_directory_path() /
+          ("sf-navbake-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    file = dir / "s.navmesh";
+    addScene("s", [this](Scene& s) {
+      s.navigation = NavigationRequest{};
+      s.navigation->bakedFile = file.string();
+      box(placed(s, "Ground", {0, -0.5f, 0}), {20, 1, 20});
+      if (wall) box(placed(s, "Wall", {0, 1, 0}), {2, 2, 6});
+    });
+  }
+  ~BakedScene() { std::filesystem::remove_all(dir); }
+  const NavMesh* load() {
+    start("s");
+    return rt.scene()->system<NavigationSystem>().mesh();
+  }
+};
+
+TEST(NavBake, ASceneUsesItsBakedFileAndBuildsWhenItIsMissingOrStale) {
+  BakedScene t;
+  // Missing: built, and said once in the notes, not in the log that traces show.
+  ASSERT_TRUE(t.load());
+  ASSERT_EQ(t.rt.log().notes().size(), 1u);
+  EXPECT_NE(t.rt.log().notes()[0].find("built at load"), std::string::npos);
+  EXPECT_NE(t.rt.log().notes()[0].find("no baked file"), std::string::npos);
+  EXPECT_TRUE(t.rt.log().entries().empty());
+  const std::vector<Vec3> builtPath = t.load()->findPath({-5, 0, 0}, {5, 0, 0});
+  EXPECT_EQ(t.rt.log().notes().size(), 1u) << "a reload takes the mesh it already has";
+
+  // Baked: a fresh runtime loads it without building.
+  std::string message;
+  ASSERT_EQ(NavigationSystem::bake(*t.rt.scene(), t.file, message),
+            NavigationSystem::BakeResult::Written)
+      << message;
+  EXPECT_EQ(NavigationSystem::bake(*t.rt.scene(), t.file, message),
+            NavigationSystem::BakeResult::UpToDate);
+  {
+    BakedScene fresh;
+    fresh.file = t.file;
+    ASSERT_TRUE(fresh.load());
+    EXPECT_TRUE(fresh.rt.log().notes().empty());
+    EXPECT_EQ(fresh.load()->findPath({-5, 0, 0}, {5, 0, 0}), builtPath);
+  }
+  // Stale: the wall is gone, so the key differs; the file is not used.
+  {
+    BakedScene stale;
+    stale.file = t.file;
+    stale.wall = false;
+    ASSERT_TRUE(stale.load());
+    ASSERT_EQ(stale.rt.log().notes().size(), 1u);
+    EXPECT_NE(stale.rt.log().notes()[0].find("other geometry"), std::string::npos);
+    EXPECT_NE(stale.load()->findPath({-5, 0, 0}, {5, 0, 0}), builtPath) << "straight through";
+  }
+  // Not a regular file: refused without reading.
+  {
+    BakedScene odd;
+    odd.file = odd.dir;
+    ASSERT_TRUE(odd.load());
+    ASSERT_EQ(odd.rt.log().notes().size(), 1u);
+    EXPECT_NE(odd.rt.log().notes()[0].find("not a regular file"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace sf::test
