@@ -503,10 +503,10 @@ void vShooterMeleeInput::UpdateLeftIK() {
 
   leftIK->setWeight(lIKWeight);
   const SceneObject& grip = *gun->handIKTarget;
-  const Vec3& offset = manager->ikPositionOffset;
-  leftIK->setGoalPosition(grip.position() + grip.forward() * offset.z + grip.right() * offset.x +
-                          grip.up() * offset.y);
-  leftIK->setGoalRotation(grip.rotation() * math::euler(manager->ikRotationOffset));
+  const Quat gripRotation = grip.rotation();
+  // The offset in the grip's axes: forward by z, right by x, up by y.
+  leftIK->setGoalPosition(grip.position() + gripRotation * manager->ikPositionOffset);
+  leftIK->setGoalRotation(gripRotation * math::euler(manager->ikRotationOffset));
 }
 
 Vec3 vShooterMeleeInput::armAimPoint(const Camera& main) {
@@ -528,8 +528,9 @@ Quat vShooterMeleeInput::aimedRotation(const SceneObject& bone, const SceneObjec
                                        float recoilUp, const Vec3& toAim) const {
   // A positive turn about the right axis tilts a direction down, so the recoil line points
   // `recoilUp` degrees above the aim.
-  const Vec3 recoil = math::angleAxis(-recoilUp, reference.right()) * toAim;
-  const Vec3 forward = reference.forward();
+  const Quat axes = reference.rotation();
+  const Vec3 recoil = math::angleAxis(-recoilUp, axes * math::kRight) * toAim;
+  const Vec3 forward = axes * math::kForward;
   const Quat current = bone.rotation();
   const Quat aim = math::fromToRotation(forward, toAim) * current;
   const Quat kicked = math::fromToRotation(forward, recoil) * current;

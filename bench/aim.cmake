@@ -1,0 +1,7 @@
+# The player's arm, hand and head corrections on a shipped level.
+if(TARGET sf_app)
+  sf_bench(bench_aim
+           SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_aim.cpp ${CMAKE_CURRENT_SOURCE_DIR}/AllocationCounter.cpp
+           DEPS sf_app)
+  target_compile_definitions(bench_aim PRIVATE SF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()
