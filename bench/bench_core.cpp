@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeBuilder.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -76,9 +76,9 @@ struct Level {
 
 void BM_Frame(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)), 300);
-  std::uint64_t before = bench::allocationCount();
+  std::uint64_t before = test::allocationCount();
   for (auto _ : state) level.rt.runFrame();
-  std::uint64_t allocations = bench::allocationCount() - before;
+  std::uint64_t allocations = test::allocationCount() - before;
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                           static_cast<double>(state.iterations()));
   state.counters["components"] = static_cast<double>(state.range(0) * 3);

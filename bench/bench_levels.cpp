@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "app/GameSession.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -62,13 +62,13 @@ void BM_Frame(benchmark::State& state, std::string scene) {
   rt.fixFrameRate(60);
   rt.startScene(scene);
   for (int i = 0; i < 120; ++i) rt.runFrame();  // past the openings' first steps
-  std::uint64_t before = bench::allocationCount();
+  std::uint64_t before = test::allocationCount();
   for (auto _ : state) {
     rt.runFrame();
     if (rt.sceneName() != scene) rt.startScene(scene);  // a level that moved on starts again
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocationCount() - before) /
+      benchmark::Counter(static_cast<double>(test::allocationCount() - before) /
                          static_cast<double>(state.iterations()));
 }
 

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "app/GameSession.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Diagnostics.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -41,9 +41,9 @@ void BM_CutScene(benchmark::State& state, std::string scene, double seconds) {
     rt.runFrame();
     if (SceneObject* player = rt.scene()->findPath("Player")) player->setPosition({0, 0, 0});
     state.ResumeTiming();
-    const std::uint64_t before = bench::allocationCount();
+    const std::uint64_t before = test::allocationCount();
     for (int i = 0; i < frames; ++i) rt.runFrame();
-    allocations += bench::allocationCount() - before;
+    allocations += test::allocationCount() - before;
   }
   state.SetItemsProcessed(state.iterations() * frames);
   state.counters["time_per_frame"] = benchmark::Counter(

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "AllocationCounter.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
@@ -19,6 +18,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -157,9 +157,9 @@ BENCHMARK(BM_NavMeshBuildAtLoad)->Arg(40)->Arg(60)->Arg(80)->Unit(benchmark::kMi
 // A whole frame of the level (60 a second: most frames run one physics step).
 void BM_SteadyFrame(benchmark::State& state) {
   Level level;
-  const std::uint64_t before = bench::allocationCount();
+  const std::uint64_t before = test::allocationCount();
   for (auto _ : state) level.rt.runFrame();
-  const std::uint64_t allocations = bench::allocationCount() - before;
+  const std::uint64_t allocations = test::allocationCount() - before;
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                           static_cast<double>(state.iterations()));
 }

@@ -9,10 +9,10 @@
 
 #include <chrono>
 
-#include "AllocationCounter.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeBuilder.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -72,7 +72,7 @@ std::unique_ptr<Runtime> sleepers(int objects, int perObject, int tickers) {
 void BM_SequencePhase(benchmark::State& state) {
   auto rt = sleepers(1000, 100, 100);
   Scene& scene = *rt->scene();
-  std::uint64_t before = bench::allocationCount();
+  std::uint64_t before = test::allocationCount();
   for (auto _ : state) {
     state.PauseTiming();
     rt->runFrame();  // advances the clocks
@@ -81,7 +81,7 @@ void BM_SequencePhase(benchmark::State& state) {
   }
   state.counters["waiting"] = static_cast<double>(scene.sequences().count());
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(bench::allocationCount() - before) /
+      benchmark::Counter(static_cast<double>(test::allocationCount() - before) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SequencePhase)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/audio/AudioClipAsset.h"
@@ -205,9 +205,9 @@ void BM_FirefightSteadyFrame(benchmark::State& state) {
   f.manager->ammoManager->entry(1)->count = 0;
   f.input().setHeld("Mouse0", true);
   for (int i = 0; i < 120; ++i) f.rt.runFrame();
-  const std::uint64_t before = bench::allocationCount();
+  const std::uint64_t before = test::allocationCount();
   for (auto _ : state) f.rt.runFrame();
-  const std::uint64_t allocations = bench::allocationCount() - before;
+  const std::uint64_t allocations = test::allocationCount() - before;
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                           static_cast<double>(state.iterations()));
 }

@@ -9,133 +9,28 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/io/Diagnostics.h"
+#include "platform/io/FieldReader.h"
+#include "platform/io/LiveSceneResolver.h"
 
 namespace sf {
 
-namespace {
-
-std::optional<FieldValue> fail(std::string& error, std::string message) {
-  error = std::move(message);
-  return std::nullopt;
-}
-
-const char* kindOf(const ScenarioValue& v) {
-  switch (v.kind) {
-    case ScenarioValue::Kind::Null:
-      return "null";
-    case ScenarioValue::Kind::Bool:
-      return "a bool";
-    case ScenarioValue::Kind::Int:
-      return "an integer";
-    case ScenarioValue::Kind::Float:
-      return "a number";
-    case ScenarioValue::Kind::Text:
-      return "a text";
-    case ScenarioValue::Kind::List:
-      return "a list";
-    case ScenarioValue::Kind::Map:
-      return "a map";
-  }
-  return "a value";
-}
-
-std::optional<FieldValue> objectByPath(const std::string& path, Runtime& rt, std::string& error) {
-  Scene* scene = rt.scene();
-  int matches = 0;
-  SceneObject* o = scene ? scene->findPath(path, &matches) : nullptr;
-  if (!o) return fail(error, "no object at path '" + path + "'");
-  if (matches > 1)
-    return fail(error, "the path '" + path + "' names " + std::to_string(matches) + " objects");
-  return FieldValue{o->slotId()};
-}
-
-}  // namespace
-
 std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& f, Runtime& rt,
                                        std::string& error) {
-  using K = ScenarioValue::Kind;
-  if (v.kind == K::Null) return FieldValue{};
-  std::string expected = "expected " + f.typeName() + ", found " + kindOf(v);
-  switch (f.kind) {
-    case FieldKind::Bool:
-      if (v.kind == K::Bool) return FieldValue{v.boolean};
-      return fail(error, expected);
-    case FieldKind::Int:
-      if (v.kind == K::Int) return FieldValue{v.integer};
-      return fail(error, expected);
-    case FieldKind::Float:
-      if (v.isNumber()) return FieldValue{v.number};
-      return fail(error, expected);
-    case FieldKind::Text:
-      if (v.kind == K::List || v.kind == K::Map) return fail(error, expected);
-      return FieldValue{v.text};
-    case FieldKind::Vec2:
-      if (v.kind == K::List && v.list.size() == 2 && v.list[0].isNumber() && v.list[1].isNumber())
-        return FieldValue{
-            Vec2{static_cast<float>(v.list[0].number), static_cast<float>(v.list[1].number)}};
-      return fail(error, "expected [x, y]");
-    case FieldKind::Vec3:
-      if (auto p = v.asVec3()) return FieldValue{*p};
-      return fail(error, "expected [x, y, z]");
-    case FieldKind::Rotation:
-      if (auto p = v.asVec3()) return FieldValue{math::euler(*p)};
-      return fail(error, "expected Euler angles [x, y, z]");
-    case FieldKind::Choice:
-      for (size_t i = 0; i < f.choices.size(); ++i)
-        if (f.choices[i] == v.text) return FieldValue{static_cast<std::int64_t>(i)};
-      return fail(error, expected);
-    case FieldKind::LayerMask: {
-      if (v.kind == K::Text && v.text == "all") return FieldValue{LayerMask::all()};
-      if (v.kind == K::Text && v.text == "none") return FieldValue{LayerMask::none()};
-      if (v.kind != K::List) return fail(error, "expected a list of layers, all or none");
-      LayerMask m = LayerMask::none();
-      for (const auto& e : v.list) {
-        if (e.kind != K::Int || e.integer < 0 || e.integer > 31)
-          return fail(error, "layers are 0 to 31");
-        m.bits |= 1u << e.integer;
-      }
-      return FieldValue{m};
-    }
-    case FieldKind::Object:
-      if (v.kind != K::Text) return fail(error, "expected a scene object path");
-      return objectByPath(v.text, rt, error);
-    case FieldKind::Template: {
-      if (v.kind != K::Text) return fail(error, "expected a template name");
-      if (rt.scene())
-        if (SceneObject* t = rt.scene()->findTemplate(v.text)) return FieldValue{t->slotId()};
-      return objectByPath(v.text, rt, error);
-    }
-    case FieldKind::Component: {
-      if (v.kind != K::Text)
-        return fail(error, "expected the path of an object with a " + f.typeName());
-      auto obj = objectByPath(v.text, rt, error);
-      if (!obj) return obj;
-      auto* o = static_cast<SceneObject*>(HandleRegistry::resolve(*obj->as<SlotId>()));
-      const TypeInfo* type = f.componentType();
-      Component* c = type ? o->getComponent(*type) : nullptr;
-      if (!c) return fail(error, "'" + v.text + "' has no " + f.typeName());
-      return FieldValue{c->slotId()};
-    }
-    case FieldKind::Asset: {
-      if (v.kind != K::Text) return fail(error, "expected an asset name");
-      if (Asset* a = rt.assets().find(f.assetKind, v.text)) return FieldValue{a->slotId()};
-      return fail(error, "no " + f.assetKind + " asset named '" + v.text + "'");
-    }
-    case FieldKind::List: {
-      if (v.kind != K::List || !f.element) return fail(error, expected);
-      FieldList out;
-      for (const auto& e : v.list) {
-        auto x = toFieldValue(e, *f.element, rt, error);
-        if (!x) return x;
-        out.push_back(std::move(*x));
-      }
-      return FieldValue{std::move(out)};
-    }
-    case FieldKind::Event:
-    case FieldKind::ObjectMap:
-      return fail(error, "a scenario cannot set " + f.typeName() + " fields");
+  if (v.kind == ScenarioValue::Kind::Null) return FieldValue{};
+  if (f.kind == FieldKind::Event || f.kind == FieldKind::ObjectMap) {
+    error = "a scenario cannot set " + f.typeName() + " fields";
+    return std::nullopt;
   }
-  return fail(error, expected);
+  Diagnostics diags;
+  LiveSceneResolver resolver(rt);
+  auto value = FieldReader(resolver, TypeRegistry::global(), diags).read(f, v.node, {});
+  if (!value) {
+    error.clear();
+    for (const Diagnostic& d : diags.all()) error += (error.empty() ? "" : "; ") + d.message;
+  }
+  return value;
 }
 
 std::string formatFieldValue(const FieldValue& value, const FieldInfo* field) {

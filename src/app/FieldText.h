@@ -13,8 +13,9 @@ namespace sf {
 class Runtime;
 struct FieldInfo;
 
-/// The scenario's value in the field's form, or nothing (with `error` set) when it does
-/// not fit: paths are looked up in the running scene, assets in the runtime's library.
+/// The scenario's value in the field's form, read as a scene file's value is (FieldReader),
+/// or nothing (with `error` set) when it does not fit: paths are looked up in the running
+/// scene, assets in the runtime's library. `null` is the unset value.
 std::optional<FieldValue> toFieldValue(const ScenarioValue& value, const FieldInfo& field,
                                        Runtime& runtime, std::string& error);
 /// A value as the trace shows it: `true`, `5`, `2.5`, `"text"`, `[1, 0, 2]`, an object's path.

@@ -354,7 +354,7 @@ std::optional<AnimatorExpect> AnimatorExpect::parse(const ScenarioItem& in) {
   if (const YamlNode fl = in.get("float")) {
     auto m = in.read.namedValues<double>(
         fl, in.field("float"),
-        [&](const YamlNode& x, const Ctx& cx) { return x.readFloat(d, cx); });
+        [&](const YamlNode& x, const Ctx& cx) { return in.read.number(x, cx); });
     ok = ok && m;
     if (m) e.floats = *m;
   }
@@ -377,13 +377,13 @@ std::string AnimatorExpect::describe() const {
 // --- steps -----------------------------------------------------------------------------------
 
 std::optional<WaitStep> WaitStep::parse(const ScenarioItem& in) {
-  auto s = in.read.nonNegative(in.value, in.ctx);
+  auto s = in.read.seconds(in.value, in.ctx);
   if (!s) return std::nullopt;
   return WaitStep{*s, in.line};
 }
 
 std::optional<FramesStep> FramesStep::parse(const ScenarioItem& in) {
-  auto k = in.read.count(in.value, in.ctx);
+  auto k = in.read.count(in.value, in.ctx, ScenarioLimits::kMaxFrames);
   if (!k) return std::nullopt;
   return FramesStep{*k, in.line};
 }
@@ -404,7 +404,7 @@ std::optional<DeviceStep> DeviceStep::parse(const ScenarioItem& in) {
 std::optional<AxisStep> AxisStep::parse(const ScenarioItem& in) {
   auto m = in.read.namedValues<double>(
       in.value, in.ctx,
-      [&](const YamlNode& x, const DiagnosticContext& cx) { return x.readFloat(in.diags(), cx); });
+      [&](const YamlNode& x, const DiagnosticContext& cx) { return in.read.axisValue(x, cx); });
   if (!m) return std::nullopt;
   return AxisStep{std::move(*m), in.line};
 }
@@ -504,11 +504,13 @@ int lineOf(const Step& s) {
 
 namespace {
 
-std::optional<Scenario> parseDocument(const YamlDocument& doc, const std::filesystem::path& file,
+std::optional<Scenario> parseDocument(YamlDocument&& text, const std::filesystem::path& file,
                                       Diagnostics& diags, std::size_t before) {
+  auto doc = std::make_shared<const YamlDocument>(std::move(text));
   Scenario out;
   out.path = file;
-  if (doc.root().present()) ScenarioReader(diags, file.parent_path()).scenario(doc.root(), out);
+  if (doc->root().present())
+    ScenarioReader(diags, file.parent_path(), doc).scenario(doc->root(), out);
   if (diags.count() != before) return std::nullopt;
   return out;
 }

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@
 #include "platform/core/Math.h"
 #include "platform/input/InputDevice.h"
 #include "platform/io/Diagnostics.h"
+#include "platform/io/YamlReader.h"
 
 namespace sf {
 
@@ -57,6 +59,10 @@ struct ScenarioValue {
   std::string text;
   std::vector<ScenarioValue> list;  ///< elements of a List, or values of a Map
   std::vector<std::string> keys;    ///< keys of a Map, in file order, one per `list` entry
+  /// The value as written (kept readable by `document`), which the run reads into a field
+  /// with the reader scene files use, once it knows the field's type.
+  YamlNode node;
+  std::shared_ptr<const YamlDocument> document;
 
   bool isNumber() const { return kind == Kind::Int || kind == Kind::Float; }
   /// The value as [x, y, z] when it is a list of three numbers.
@@ -279,6 +285,13 @@ int lineOf(const Expectation& e);
 // --- Steps: one struct per kind; `line` is where the step starts. ----------------------------
 //
 // Every step has `kName`, `parse` and `perform` (what it does to the run).
+
+/// How far one step may run the game. Larger values are refused when the file is read, so a
+/// slip of the keyboard cannot keep a run going until it is killed.
+struct ScenarioLimits {
+  static constexpr double kMaxSeconds = 86400;   ///< `wait` and an `until`'s time limit: one day
+  static constexpr int kMaxFrames = 10'000'000;  ///< `frames`: about 46 hours at 60 a second
+};
 
 #define SF_STEP(Type)                                       \
   static std::optional<Type> parse(const ScenarioItem& in); \

@@ -1,6 +1,7 @@
 #include "app/ScenarioReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace sf {
@@ -92,14 +93,44 @@ std::optional<std::string> ScenarioReader::name(const YamlNode& n, const Ctx& c)
   return s;
 }
 
-std::optional<int> ScenarioReader::count(const YamlNode& n, const Ctx& c) const {
-  return n.readInt(d_, c, 0, std::numeric_limits<int>::max());
+std::optional<int> ScenarioReader::count(const YamlNode& n, const Ctx& c, int max) const {
+  return n.readInt(d_, c, 0, max);
+}
+
+std::optional<double> ScenarioReader::number(const YamlNode& n, const Ctx& c) const {
+  auto v = n.readFloat(d_, c);
+  if (v && std::abs(*v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    n.report(d_, c, "the number " + n.text() + " is too large for a float");
+    return std::nullopt;
+  }
+  return v;
 }
 
 std::optional<double> ScenarioReader::nonNegative(const YamlNode& n, const Ctx& c) const {
-  auto v = n.readFloat(d_, c);
+  auto v = number(n, c);
   if (v && *v < 0) {
     n.report(d_, c, "expected a number of at least 0, found " + n.describe());
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<double> ScenarioReader::seconds(const YamlNode& n, const Ctx& c) const {
+  auto v = nonNegative(n, c);
+  if (v && *v > ScenarioLimits::kMaxSeconds) {
+    n.report(d_, c,
+             "the number " + n.text() + " is over the limit of " +
+                 std::to_string(static_cast<int>(ScenarioLimits::kMaxSeconds)) +
+                 " seconds (one day)");
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<double> ScenarioReader::axisValue(const YamlNode& n, const Ctx& c) const {
+  auto v = n.readFloat(d_, c);
+  if (v && (*v < -1 || *v > 1)) {
+    n.report(d_, c, "expected an axis value from -1 to 1, found " + n.describe());
     return std::nullopt;
   }
   return v;
@@ -168,8 +199,11 @@ std::optional<std::string> ScenarioReader::pathForm(const YamlNode& n, const Ctx
   return name(n, c);
 }
 
-ScenarioValue ScenarioReader::value(const YamlNode& n) const {
+namespace {
+
+ScenarioValue valueOf(const YamlNode& n) {
   ScenarioValue v;
+  v.node = n;
   switch (n.kind()) {
     case YamlNode::Kind::Absent:
     case YamlNode::Kind::Null:
@@ -192,16 +226,24 @@ ScenarioValue ScenarioReader::value(const YamlNode& n) const {
       return v;
     case YamlNode::Kind::Sequence:
       v.kind = ScenarioValue::Kind::List;
-      for (const YamlNode& e : n.elements()) v.list.push_back(value(e));
+      for (const YamlNode& e : n.elements()) v.list.push_back(valueOf(e));
       return v;
     case YamlNode::Kind::Map:
       v.kind = ScenarioValue::Kind::Map;
       for (const YamlNode::Entry& e : n.entries()) {
         v.keys.push_back(e.key.text());
-        v.list.push_back(value(e.value));
+        v.list.push_back(valueOf(e.value));
       }
       return v;
   }
+  return v;
+}
+
+}  // namespace
+
+ScenarioValue ScenarioReader::value(const YamlNode& n) const {
+  ScenarioValue v = valueOf(n);
+  v.document = document_;
   return v;
 }
 
@@ -306,7 +348,7 @@ std::optional<Expectation> ScenarioReader::expectation(const YamlNode& n, const 
       ok = false;
     } else if (within || limit) {
       const YamlNode given = within ? within : limit;
-      if (auto s = nonNegative(given, c.withField(within ? "within" : "timeout")))
+      if (auto s = seconds(given, c.withField(within ? "within" : "timeout")))
         *timeout = *s;
       else
         ok = false;

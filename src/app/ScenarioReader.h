@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,8 +23,10 @@ class ScenarioReader {
  public:
   using Ctx = DiagnosticContext;
 
-  ScenarioReader(Diagnostics& diags, std::filesystem::path base)
-      : d_(diags), base_(std::move(base)) {}
+  /// `document` is the file being read, which values keep (see ScenarioValue).
+  ScenarioReader(Diagnostics& diags, std::filesystem::path base,
+                 std::shared_ptr<const YamlDocument> document)
+      : d_(diags), base_(std::move(base)), document_(std::move(document)) {}
 
   Diagnostics& diags() const { return d_; }
   /// The advertising kinds, as `ads` names them: interstitial, rewarded, secondInterstitial.
@@ -33,10 +36,17 @@ class ScenarioReader {
 
   /// A non-empty text naming something: a path, a component, a key.
   std::optional<std::string> name(const YamlNode& n, const Ctx& c) const;
-  /// A whole number of at least 0.
-  std::optional<int> count(const YamlNode& n, const Ctx& c) const;
-  /// A number of at least 0.
+  /// A whole number from 0 to `max`.
+  std::optional<int> count(const YamlNode& n, const Ctx& c,
+                           int max = std::numeric_limits<int>::max()) const;
+  /// A number a float holds: finite and within a float's range, as in a scene's float field.
+  std::optional<double> number(const YamlNode& n, const Ctx& c) const;
+  /// Such a number of at least 0.
   std::optional<double> nonNegative(const YamlNode& n, const Ctx& c) const;
+  /// A time from 0 to ScenarioLimits::kMaxSeconds.
+  std::optional<double> seconds(const YamlNode& n, const Ctx& c) const;
+  /// A virtual axis value from -1 to 1.
+  std::optional<double> axisValue(const YamlNode& n, const Ctx& c) const;
   std::optional<std::int64_t> seed(const YamlNode& n, const Ctx& c) const;
   std::optional<InputDevice> device(const YamlNode& n, const Ctx& c) const;
   std::optional<PrefValue> prefValue(const YamlNode& n, const Ctx& c) const;
@@ -86,6 +96,7 @@ class ScenarioReader {
  private:
   Diagnostics& d_;
   std::filesystem::path base_;
+  std::shared_ptr<const YamlDocument> document_;
 };
 
 /// One step or expectation being parsed: the value under its name (`wait: VALUE`), the

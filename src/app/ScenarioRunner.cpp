@@ -217,8 +217,12 @@ void PressStep::perform(ScenarioRunner& run) const {
 void DeviceStep::perform(ScenarioRunner& run) const { input(run).setDevice(device); }
 
 void AxisStep::perform(ScenarioRunner& run) const {
-  for (const auto& [name, value] : values)
-    input(run).setVirtualAxis(name, static_cast<float>(value));
+  for (const auto& [name, value] : values) {
+    if (input(run).knowsAxis(name))
+      input(run).setVirtualAxis(name, static_cast<float>(value));
+    else
+      run.fail("unknown axis '" + name + "'");
+  }
 }
 
 void DragStep::perform(ScenarioRunner& run) const {
@@ -246,9 +250,8 @@ void CallStep::perform(ScenarioRunner& run) const {
 void StartStep::perform(ScenarioRunner& run) const {
   Component* c = run.target(object, component);
   if (!c) return;
-  bool found = false;
-  run.runtime().startSequence(*c, sequence, &found);
-  if (!found) run.fail(component + " has no sequence '" + sequence + "'");
+  if (run.runtime().startSequence(*c, sequence) == CallStatus::UnknownSequence)
+    run.fail(component + " has no sequence '" + sequence + "'");
 }
 
 void SetStep::perform(ScenarioRunner& run) const {

@@ -1,7 +1,7 @@
 #include "flow/Youloe.h"
 
 #include "platform/core/Scene.h"
-#include "platform/kit/SingletonField.h"
+#include "platform/core/SingletonField.h"
 
 namespace sf {
 

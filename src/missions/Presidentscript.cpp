@@ -1,8 +1,8 @@
 #include "missions/Presidentscript.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/RequireComponent.h"
 #include "platform/core/Scene.h"
-#include "platform/kit/RequireComponent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"

@@ -5,10 +5,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipAsset.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/RequireComponent.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/kit/RequireComponent.h"
-#include "platform/kit/SingletonField.h"
+#include "platform/core/SingletonField.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/PreferencesStore.h"
 

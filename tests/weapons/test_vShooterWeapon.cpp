@@ -241,6 +241,25 @@ TEST(vShooterWeapon, AFastBulletHitsAThinTargetAndTheCharacterFallsAndIsHidden) 
   EXPECT_FALSE(plate.isDead);
 }
 
+TEST(vShooterWeapon, BulletsPassThroughObjectsWithTheShootersTag) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    // A shield in the line of fire that carries the player's tag, and one that does not.
+    SceneObject& own = placed(s, "OwnShield", {0.3f, 1.2f, 4});
+    own.setTag("Player");
+    own.addComponent<BoxCollider>().setSize({1, 1, 0.2f});
+    placed(s, "Crate", {-3, 1.2f, 4}).addComponent<BoxCollider>().setSize({1, 1, 0.2f});
+  });
+  r.gun->ShootEffect(r.gun->muzzle->position() + Vec3{0, 0, 10}, nullptr);
+  r.frames(10);
+  EXPECT_EQ(r.target->currentHealth, 61.0f);  // through the shield: 39 at 9 units
+  EXPECT_EQ(r.bullets(), 0);
+  r.gun->ShootEffect(Vec3{-3, 1.2f, 4}, nullptr);
+  r.frames(10);
+  EXPECT_EQ(r.bullets(), 0);  // stopped by the crate
+  EXPECT_EQ(r.target->currentHealth, 61.0f);
+}
+
 TEST(vShooterWeapon, TheTargetFallsAndIsHiddenWhenShotDead) {
   ShooterRange r;
   r.open();

@@ -94,7 +94,7 @@ void Animator::fireEvent(const ClipEvent& event) {
         handled = true;
         std::optional<std::string_view> arg;
         if (event.arg) arg = *event.arg;
-        runtime().startSequence(c, event.call, nullptr, arg);
+        runtime().startSequence(c, event.call, arg);
       }
       continue;
     }

@@ -20,7 +20,9 @@ void Event::invoke(Runtime& runtime, std::string_view where, SceneObject* argume
   // By index, re-checking the size: a listener may change the event it belongs to (or
   // destroy its owner). Nothing is copied, so a steady frame that raises events allocates
   // nothing; a listener's entry is not read again after its call.
-  for (size_t i = 0; i < listeners.size(); ++i) {
+  // Listeners added meanwhile wait for the next invoke, as with a copy taken at the start.
+  const size_t count = listeners.size();
+  for (size_t i = 0; i < count && i < listeners.size(); ++i) {
     const Listener& l = listeners[i];
     SceneObject* target = l.target.get();
     if (!target) {
@@ -51,7 +53,7 @@ void Event::invoke(Runtime& runtime, std::string_view where, SceneObject* argume
       if (owner) {
         std::optional<std::string_view> arg;
         if (l.arg) arg = *l.arg;
-        runtime.startSequence(*owner, l.call, nullptr, arg);
+        runtime.startSequence(*owner, l.call, arg);
         continue;
       }
       std::string what = l.component ? l.component->name + "." + l.call : l.call;
@@ -94,26 +96,6 @@ bool FieldCodec<Event>::decode(const FieldValue& x, Event& out) {
     listener.arg = l.arg;
     out.listeners.push_back(std::move(listener));
   }
-  return true;
-}
-
-FieldValue FieldCodec<std::map<std::string, Ref<SceneObject>>>::encode(const Map& m) {
-  ObjectMapValue out;
-  for (const auto& [k, v] : m) out.emplace_back(k, v.id());
-  return FieldValue{std::move(out)};
-}
-
-bool FieldCodec<std::map<std::string, Ref<SceneObject>>>::decode(const FieldValue& x, Map& out) {
-  if (x.isNull()) return out.clear(), true;
-  const ObjectMapValue* m = x.as<ObjectMapValue>();
-  if (!m) return false;
-  Map result;
-  for (const auto& [k, id] : *m) {
-    Ref<SceneObject> r;
-    if (!decodeRef(FieldValue{id}, r)) return false;
-    result[k] = r;
-  }
-  out = std::move(result);
   return true;
 }
 

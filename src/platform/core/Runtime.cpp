@@ -122,23 +122,21 @@ CallStatus Runtime::callOperation(Component& component, std::string_view op,
   return ok ? CallStatus::Ok : CallStatus::Failed;
 }
 
-SequenceHandle Runtime::startSequence(Component& component, std::string_view name, bool* found,
-                                      std::optional<std::string_view> arg) {
+CallStatus Runtime::startSequence(Component& component, std::string_view name,
+                                  std::optional<std::string_view> arg) {
   const SequenceInfo* info = component.type().findSequence(name);
-  if (found) *found = info != nullptr;
-  if (!info) return {};
-  SequenceHandle handle;
-  guard(&component, [&] {
+  if (!info) return CallStatus::UnknownSequence;
+  bool ok = guard(&component, [&] {
     if (!info->startable())
       throw std::invalid_argument("sequence '" + info->name +
                                   "' is started by the code with its arguments, not by name");
     if (info->takesText)
-      handle = component.startNamed(info->makeWithText(component, arg.value_or(std::string_view{})),
-                                    info->name);
+      component.startNamed(info->makeWithText(component, arg.value_or(std::string_view{})),
+                           info->name);
     else
-      handle = component.startNamed(info->make(component), info->name);
+      component.startNamed(info->make(component), info->name);
   });
-  return handle;
+  return ok ? CallStatus::Ok : CallStatus::Failed;
 }
 
 }  // namespace sf

@@ -108,10 +108,11 @@ class Runtime {
   /// Calls an operation described by the component's type; errors are logged.
   CallStatus callOperation(Component& component, std::string_view op,
                            std::optional<std::string_view> arg);
-  /// Starts a sequence described by the component's type; `arg` for one that takes a text.
-  /// A sequence started with the wrong arguments (or one only the code starts) is an error.
-  SequenceHandle startSequence(Component& component, std::string_view name, bool* found = nullptr,
-                               std::optional<std::string_view> arg = std::nullopt);
+  /// Starts a sequence described by the component's type, with `arg` for one that takes a
+  /// text (a number); errors are logged. A sequence that only the code starts, with its own
+  /// arguments, cannot be started by name (Failed).
+  CallStatus startSequence(Component& component, std::string_view name,
+                           std::optional<std::string_view> arg = std::nullopt);
   /// Calls an operation that takes a scene object (an object event's listener).
   CallStatus callOperation(Component& component, std::string_view op, SceneObject* argument);
 

@@ -132,12 +132,16 @@ void Scene::componentEnabledChanged(Component& c) {
     disableComponent(c);
 }
 
-void Scene::registerComponent(Component& c) {
+void Scene::listComponent(Component& c) {
   unsigned steps = c.type().steps;
   if (steps & kStepUpdate) updates_.push_back(&c);
   if (steps & kStepPhysics) physicsSteps_.push_back(&c);
   if (steps & kStepAfterUpdate) afterUpdates_.push_back(&c);
   allComponents_.push_back(&c);
+}
+
+void Scene::registerComponent(Component& c) {
+  listComponent(c);
   if (c.object_->active_) wakeAndEnable(c);
 }
 
@@ -301,13 +305,7 @@ SceneObject& Scene::spawn(const SceneObject& source, const Vec3& position, const
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    for (auto& c : o->components_) {
-      unsigned steps = c->type().steps;
-      if (steps & kStepUpdate) updates_.push_back(c.get());
-      if (steps & kStepPhysics) physicsSteps_.push_back(c.get());
-      if (steps & kStepAfterUpdate) afterUpdates_.push_back(c.get());
-      allComponents_.push_back(c.get());
-    }
+    for (auto& c : o->components_) listComponent(*c);
     for (SceneObject* ch : o->children_) stack.push_back(ch);
   }
   refreshActive(root);

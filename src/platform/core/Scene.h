@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/NavMeshSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/core/SequenceScheduler.h"
@@ -22,13 +23,8 @@ class Runtime;
 class Component;
 
 /// A scene's request for a navigation mesh (its `navigation` block): built at load from the
-/// static geometry by the navigation module. Distances in world units, slope in degrees.
-struct NavigationRequest {
-  float agentRadius = 0.3f;
-  float agentHeight = 1.8f;
-  float maxClimb = 0.4f;
-  float maxSlope = 45.0f;
-  float cellSize = 0.1f;
+/// static geometry by the navigation module, with these settings.
+struct NavigationRequest : NavMeshSettings {
   /// The file a baked mesh of the scene is kept in (beside its scene file); empty: none.
   std::string bakedFile;
 };
@@ -117,6 +113,8 @@ class Scene {
   void wakeAndEnable(Component& c);
   void disableComponent(Component& c);
   void queueStart(Component& c);
+  /// Puts a component in the lists of the steps its type overrides.
+  void listComponent(Component& c);
   void registerComponent(Component& c);
   void componentEnabledChanged(Component& c);
   void indexObject(SceneObject& o);

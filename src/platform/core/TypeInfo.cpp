@@ -57,6 +57,8 @@ const char* toString(CallStatus status) {
       return "the operation takes no argument";
     case CallStatus::Failed:
       return "the operation failed";
+    case CallStatus::UnknownSequence:
+      return "no such sequence";
   }
   return "?";
 }

@@ -95,7 +95,16 @@ enum StepBits : unsigned {
   kStepAfterUpdate = 1u << 2,
 };
 
-enum class CallStatus { Ok, UnknownOperation, NeedsArgument, TakesNoArgument, Failed };
+/// How a call by name went: an operation called or a sequence started (`Failed`: it threw,
+/// and the error was logged).
+enum class CallStatus {
+  Ok,
+  UnknownOperation,
+  NeedsArgument,
+  TakesNoArgument,
+  Failed,
+  UnknownSequence
+};
 const char* toString(CallStatus status);
 
 class TypeInfo {

@@ -114,11 +114,20 @@ float InputState::keyAxis(std::string_view neg1, std::string_view neg2, std::str
   return pos - neg;
 }
 
+bool InputState::knowsAxis(std::string_view name) const {
+  return name == kMoveAxes[0] || name == kMoveAxes[1] || name == kCameraAxes[0] ||
+         name == kCameraAxes[1] || virtual_.axisRegistered(name);
+}
+
 float InputState::axis(std::string_view name) const {
   const float v = virtual_.axis(name);
   if (v != 0.0f || device_ == InputDevice::Touch) return v;
-  const bool horizontal = name == "Horizontal";
-  if (!horizontal && name != "Vertical") return 0.0f;
+  if (name == kCameraAxes[0] || name == kCameraAxes[1])
+    return device_ == InputDevice::Gamepad
+               ? value(name == kCameraAxes[0] ? "RightStickX" : "RightStickY")
+               : 0.0f;
+  const bool horizontal = name == kMoveAxes[0];
+  if (!horizontal && name != kMoveAxes[1]) return 0.0f;
   if (device_ == InputDevice::Keyboard) {
     return horizontal ? keyAxis("A", "LeftArrow", "D", "RightArrow")
                       : keyAxis("S", "DownArrow", "W", "UpArrow");

@@ -43,6 +43,11 @@ class InputState {
 
   /// The key the phone's back button arrives as.
   static constexpr std::string_view kBackKey = "Escape";
+  /// The axes every device drives (see the class comment).
+  static constexpr std::string_view kMoveAxes[] = {"Horizontal", "Vertical"};
+  /// The camera axes the camera input reads: a virtual axis of that name first (a touch
+  /// drag area, a scenario's `axis`), else on the gamepad the right stick.
+  static constexpr std::string_view kCameraAxes[] = {"Mouse X", "Mouse Y"};
 
   /// Starts with nothing held on the keyboard device. `report` receives unknown control
   /// names and refused virtual registrations.
@@ -63,6 +68,9 @@ class InputState {
   bool setAxis(std::string_view name, float value);
   /// Sets a virtual axis at once, registered or not (a scenario's `axis` step).
   void setVirtualAxis(std::string_view name, float value) { virtual_.setAxis(name, value); }
+  /// Whether the game can read an axis of this name: a move or camera axis, or a registered
+  /// virtual axis.
+  [[nodiscard]] bool knowsAxis(std::string_view name) const;
 
   /// Held in this frame (value >= 0.5). False for unknown names.
   [[nodiscard]] bool held(std::string_view name) const;

@@ -8,8 +8,8 @@
 #include "platform/core/LayerMask.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/AssetSet.h"
 #include "platform/io/Diagnostics.h"
+#include "platform/io/FieldResolver.h"
 #include "platform/io/YamlReader.h"
 
 namespace sf {
@@ -36,33 +36,32 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-FieldReader::FieldReader(SceneDescription& desc, const SceneIndex& index, const TypeRegistry& types,
-                         const AssetSet* assets, Diagnostics& diags)
-    : desc_(desc), index_(index), types_(types), assets_(assets), diags_(diags) {}
+FieldReader::FieldReader(FieldResolver& resolver, const TypeRegistry& types, Diagnostics& diags)
+    : resolver_(resolver), types_(types), diags_(diags) {}
 
-std::optional<FieldValue> FieldReader::read(const FieldInfo& field, const YamlNode& node, int owner,
-                                            const DiagnosticContext& ctx, bool& hasRefs) {
+bool FieldReader::holdsReferences(const FieldInfo& field) {
+  if (field.kind == FieldKind::List) return field.element && holdsReferences(*field.element);
+  return isReferenceKind(field.kind) || field.kind == FieldKind::Event ||
+         field.kind == FieldKind::ObjectMap;
+}
+
+std::optional<FieldValue> FieldReader::read(const FieldInfo& field, const YamlNode& node,
+                                            const DiagnosticContext& ctx) {
   switch (field.kind) {
     case FieldKind::LayerMask:
       return readLayerMask(node, ctx);
     case FieldKind::Object:
-      hasRefs = true;
-      return readObject(node, owner, ctx);
+      return readObject(node, ctx);
     case FieldKind::Component:
-      hasRefs = true;
-      return readComponent(field, node, owner, ctx);
+      return readComponent(field, node, ctx);
     case FieldKind::Template:
-      hasRefs = true;
       return readTemplate(node, ctx);
     case FieldKind::Asset:
-      hasRefs = true;
       return readAsset(field, node, ctx);
     case FieldKind::Event:
-      hasRefs = true;
-      return readEvent(node, owner, ctx);
+      return readEvent(node, ctx);
     case FieldKind::ObjectMap:
-      hasRefs = true;
-      return readObjectMap(node, owner, ctx);
+      return readObjectMap(node, ctx);
     case FieldKind::List: {
       if (!field.element) return std::nullopt;
       const FieldInfo& element = *field.element;
@@ -70,7 +69,7 @@ std::optional<FieldValue> FieldReader::read(const FieldInfo& field, const YamlNo
       if (element.kind == FieldKind::Choice && node.isScalar() &&
           std::find(element.choices.begin(), element.choices.end(), node.text()) !=
               element.choices.end()) {
-        auto v = read(element, node, owner, ctx, hasRefs);
+        auto v = read(element, node, ctx);
         if (!v) return std::nullopt;
         return FieldValue{FieldList{std::move(*v)}};
       }
@@ -90,7 +89,7 @@ std::optional<FieldValue> FieldReader::read(const FieldInfo& field, const YamlNo
           ok = false;
           continue;
         }
-        if (auto v = read(element, e, owner, ectx, hasRefs))
+        if (auto v = read(element, e, ectx))
           list.push_back(std::move(*v));
         else
           ok = false;
@@ -181,9 +180,9 @@ std::optional<FieldValue> FieldReader::readLayerMask(const YamlNode& node,
   return FieldValue{mask};
 }
 
-int FieldReader::resolveObject(const YamlNode& node, const std::string& path, int owner,
+int FieldReader::resolveObject(const YamlNode& node, const std::string& path,
                                const DiagnosticContext& ctx) {
-  SceneIndex::Found f = index_.object(path, owner);
+  FieldResolver::Found f = resolver_.object(path);
   if (f.index >= 0) return f.index;
   node.report(
       diags_, ctx,
@@ -198,18 +197,28 @@ std::optional<std::string> FieldReader::readName(const YamlNode& node, const Dia
   return std::nullopt;
 }
 
-std::optional<FieldValue> FieldReader::readObject(const YamlNode& node, int owner,
+std::optional<FieldValue> FieldReader::readObject(const YamlNode& node,
                                                   const DiagnosticContext& ctx) {
   auto path = readName(node, ctx, "a scene object path");
   if (!path) return std::nullopt;
-  const int target = resolveObject(node, *path, owner, ctx);
+  const int target = resolveObject(node, *path, ctx);
   if (target < 0) return std::nullopt;
-  return FieldValue{SceneDescription::placeholder(SceneDescription::RefKind::Object,
-                                                  static_cast<std::size_t>(target))};
+  return FieldValue{resolver_.objectRef(target)};
+}
+
+const TypeInfo* FieldReader::componentType(const YamlNode& typeNode, const DiagnosticContext& ctx,
+                                           const std::string& name) {
+  const TypeInfo* type = types_.find(name);
+  if (!type) {
+    const std::vector<std::string> names = types_.names();
+    typeNode.report(diags_, ctx,
+                    withSuggestions("unknown component type " + inQuotes(name), name, names));
+  }
+  return type;
 }
 
 std::optional<FieldValue> FieldReader::readComponent(const FieldInfo& field, const YamlNode& node,
-                                                     int owner, const DiagnosticContext& ctx) {
+                                                     const DiagnosticContext& ctx) {
   const TypeInfo* wanted = field.componentType();
   YamlNode objectNode = node;
   const TypeInfo* type = wanted;
@@ -220,13 +229,8 @@ std::optional<FieldValue> FieldReader::readComponent(const FieldInfo& field, con
     if (YamlNode typeNode = node.get("component"); typeNode && !typeNode.isNull()) {
       auto name = readName(typeNode, ctx, "a component type name");
       if (!name) return std::nullopt;
-      type = types_.find(*name);
-      if (!type) {
-        const std::vector<std::string> names = types_.names();
-        typeNode.report(diags_, ctx,
-                        withSuggestions("unknown component type " + inQuotes(*name), *name, names));
-        return std::nullopt;
-      }
+      type = componentType(typeNode, ctx, *name);
+      if (!type) return std::nullopt;
       if (wanted && !type->isA(*wanted)) {
         typeNode.report(diags_, ctx,
                         inQuotes(*name) + " is not a " + wanted->name + ", which this field needs");
@@ -236,15 +240,13 @@ std::optional<FieldValue> FieldReader::readComponent(const FieldInfo& field, con
   }
   auto path = readName(objectNode, ctx, "a scene object path or {object: PATH, component: TYPE}");
   if (!path) return std::nullopt;
-  const int target = resolveObject(objectNode, *path, owner, ctx);
+  const int target = resolveObject(objectNode, *path, ctx);
   if (target < 0) return std::nullopt;
   std::vector<std::string> present;
-  for (int c : index_.componentsOf(target)) {
-    const TypeInfo* t = desc_.components[static_cast<std::size_t>(c)].type;
-    if (!type || t->isA(*type))
-      return FieldValue{SceneDescription::placeholder(SceneDescription::RefKind::Component,
-                                                      static_cast<std::size_t>(c))};
-    present.push_back(t->name);
+  const std::vector<const TypeInfo*> types = resolver_.componentTypes(target);
+  for (std::size_t c = 0; c < types.size(); ++c) {
+    if (!type || types[c]->isA(*type)) return FieldValue{resolver_.componentRef(target, c)};
+    present.push_back(types[c]->name);
   }
   std::string message =
       inQuotes(*path) + " has no " + (type ? type->name : std::string("")) + " component";
@@ -257,15 +259,14 @@ std::optional<FieldValue> FieldReader::readTemplate(const YamlNode& node,
                                                     const DiagnosticContext& ctx) {
   auto name = readName(node, ctx, "a template name");
   if (!name) return std::nullopt;
-  SceneIndex::Found f = index_.templateNamed(*name);
+  FieldResolver::Found f = resolver_.templateNamed(*name);
   if (f.index < 0) {
     node.report(
         diags_, ctx,
         looksLikeValue(node) ? "expected a template name, found " + node.describe() : f.error);
     return std::nullopt;
   }
-  return FieldValue{SceneDescription::placeholder(SceneDescription::RefKind::Object,
-                                                  static_cast<std::size_t>(f.index))};
+  return FieldValue{resolver_.objectRef(f.index)};
 }
 
 std::optional<FieldValue> FieldReader::readAsset(const FieldInfo& field, const YamlNode& node,
@@ -275,24 +276,18 @@ std::optional<FieldValue> FieldReader::readAsset(const FieldInfo& field, const Y
       "the name of " + (kind.empty() ? std::string("an asset") : "a " + kind + " asset");
   auto name = readName(node, ctx, expected.c_str());
   if (!name) return std::nullopt;
-  if (!assets_ || !assets_->has(kind, *name)) {
-    if (looksLikeValue(node)) {
-      node.report(diags_, ctx, "expected " + expected + ", found " + node.describe());
-    } else {
-      const std::vector<std::string> names =
-          assets_ ? assets_->names(kind) : std::vector<std::string>{};
-      node.report(diags_, ctx,
-                  withSuggestions("unknown " + kind + " asset " + inQuotes(*name), *name, names));
-    }
-    return std::nullopt;
+  if (auto ref = resolver_.asset(kind, *name)) return FieldValue{*ref};
+  if (looksLikeValue(node)) {
+    node.report(diags_, ctx, "expected " + expected + ", found " + node.describe());
+  } else {
+    const std::vector<std::string> names = resolver_.assetNames(kind);
+    node.report(diags_, ctx,
+                withSuggestions("unknown " + kind + " asset " + inQuotes(*name), *name, names));
   }
-  const std::string key = kind + "/" + *name;
-  auto [it, added] = assetIndex_.emplace(key, desc_.assetUses.size());
-  if (added) desc_.assetUses.push_back({kind, *name});
-  return FieldValue{SceneDescription::placeholder(SceneDescription::RefKind::Asset, it->second)};
+  return std::nullopt;
 }
 
-std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node, int owner,
+std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node,
                                                  const DiagnosticContext& ctx) {
   if (!node.expectSequence(diags_, ctx, "a list of listeners {target, component, call, arg}"))
     return std::nullopt;
@@ -312,19 +307,13 @@ std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node, int owner
     if (YamlNode t = l.require("target", diags_, lctx)) {
       if (auto path = readName(t, lctx, "a scene object path")) {
         targetPath = *path;
-        target = resolveObject(t, *path, owner, lctx);
+        target = resolveObject(t, *path, lctx);
       }
     }
     const YamlNode typeNode = l.get("component");
     if (typeNode && !typeNode.isNull()) {
       if (auto name = readName(typeNode, lctx, "a component type name")) {
-        value.component = types_.find(*name);
-        if (!value.component) {
-          const std::vector<std::string> names = types_.names();
-          typeNode.report(
-              diags_, lctx,
-              withSuggestions("unknown component type " + inQuotes(*name), *name, names));
-        }
+        value.component = componentType(typeNode, lctx, *name);
       }
       if (!value.component) ok = false;
     }
@@ -352,8 +341,7 @@ std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node, int owner
     const SequenceInfo* seq = nullptr;
     std::vector<std::string> known;
     bool hasType = !value.component;
-    for (int c : index_.componentsOf(target)) {
-      const TypeInfo* t = desc_.components[static_cast<std::size_t>(c)].type;
+    for (const TypeInfo* t : resolver_.componentTypes(target)) {
       if (value.component && !t->isA(*value.component)) continue;
       hasType = true;
       if (!op) op = t->findOperation(value.call);
@@ -376,8 +364,7 @@ std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node, int owner
         ok = false;
         continue;
       }
-      value.target = SceneDescription::placeholder(SceneDescription::RefKind::Object,
-                                                   static_cast<std::size_t>(target));
+      value.target = resolver_.objectRef(target);
       listeners.push_back(std::move(value));
       continue;
     }
@@ -399,15 +386,14 @@ std::optional<FieldValue> FieldReader::readEvent(const YamlNode& node, int owner
       ok = false;
       continue;
     }
-    value.target = SceneDescription::placeholder(SceneDescription::RefKind::Object,
-                                                 static_cast<std::size_t>(target));
+    value.target = resolver_.objectRef(target);
     listeners.push_back(std::move(value));
   }
   if (!ok) return std::nullopt;
   return FieldValue{std::move(listeners)};
 }
 
-std::optional<FieldValue> FieldReader::readObjectMap(const YamlNode& node, int owner,
+std::optional<FieldValue> FieldReader::readObjectMap(const YamlNode& node,
                                                      const DiagnosticContext& ctx) {
   if (!node.expectMap(diags_, ctx, "a mapping of names to child paths")) return std::nullopt;
   ObjectMapValue map;
@@ -422,15 +408,13 @@ std::optional<FieldValue> FieldReader::readObjectMap(const YamlNode& node, int o
       ok = false;
       continue;
     }
-    SceneIndex::Found f = index_.below(*path, owner);
+    FieldResolver::Found f = resolver_.below(*path);
     if (f.index < 0) {
       e.value.report(diags_, ctx, f.error);
       ok = false;
       continue;
     }
-    map.emplace_back(e.key.text(),
-                     SceneDescription::placeholder(SceneDescription::RefKind::Object,
-                                                   static_cast<std::size_t>(f.index)));
+    map.emplace_back(e.key.text(), resolver_.objectRef(f.index));
   }
   if (!ok) return std::nullopt;
   return FieldValue{std::move(map)};

@@ -1,6 +1,6 @@
 #pragma once
-// Reads one component field's value from a scene file by the field's kind, resolving
-// references through the scene's index. The forms:
+// Reads one component field's value by the field's kind, resolving references through a
+// FieldResolver (the scene file at load time, the live scene at run time). The forms:
 //
 //   bool, int, float, text      a scalar (whole numbers must fit 32 bits)
 //   2- and 3-vectors            [x, y], [x, y, z]
@@ -27,31 +27,32 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/core/FieldValue.h"
-#include "platform/io/SceneIndex.h"
 
 namespace sf {
 
-class AssetSet;
 class Diagnostics;
+class FieldResolver;
 class TypeRegistry;
 class YamlNode;
 struct DiagnosticContext;
 struct FieldInfo;
 
+/// The one reader of field values: scene files at load time and scenarios (`set`, a `field`
+/// expectation) at run time read values with it, each with its own FieldResolver.
 class FieldReader {
  public:
-  /// Asset uses are appended to `desc.assetUses` (each distinct asset once).
-  FieldReader(SceneDescription& desc, const SceneIndex& index, const TypeRegistry& types,
-              const AssetSet* assets, Diagnostics& diags);
+  FieldReader(FieldResolver& resolver, const TypeRegistry& types, Diagnostics& diags);
 
-  /// The value of `node` for `field` of a component on object `owner`; nothing, with every
-  /// error reported, when it does not fit. `hasRefs` is set when the value holds references.
-  std::optional<FieldValue> read(const FieldInfo& field, const YamlNode& node, int owner,
-                                 const DiagnosticContext& ctx, bool& hasRefs);
+  /// The value of `node` for `field`; nothing, with every error reported, when it does not
+  /// fit. References are looked up through the resolver.
+  std::optional<FieldValue> read(const FieldInfo& field, const YamlNode& node,
+                                 const DiagnosticContext& ctx);
+
+  /// Whether values of this field can hold references (objects, components, templates,
+  /// assets, listeners), which instantiating a scene must replace.
+  static bool holdsReferences(const FieldInfo& field);
 
  private:
   std::optional<FieldValue> readScalarKind(const FieldInfo& field, const YamlNode& node,
@@ -59,26 +60,21 @@ class FieldReader {
   std::optional<FieldValue> readLayerMask(const YamlNode& node, const DiagnosticContext& ctx);
   std::optional<std::string> readName(const YamlNode& node, const DiagnosticContext& ctx,
                                       const char* expected);
-  std::optional<FieldValue> readObject(const YamlNode& node, int owner,
-                                       const DiagnosticContext& ctx);
-  std::optional<FieldValue> readComponent(const FieldInfo& field, const YamlNode& node, int owner,
+  std::optional<FieldValue> readObject(const YamlNode& node, const DiagnosticContext& ctx);
+  std::optional<FieldValue> readComponent(const FieldInfo& field, const YamlNode& node,
                                           const DiagnosticContext& ctx);
   std::optional<FieldValue> readTemplate(const YamlNode& node, const DiagnosticContext& ctx);
   std::optional<FieldValue> readAsset(const FieldInfo& field, const YamlNode& node,
                                       const DiagnosticContext& ctx);
-  std::optional<FieldValue> readEvent(const YamlNode& node, int owner,
-                                      const DiagnosticContext& ctx);
-  std::optional<FieldValue> readObjectMap(const YamlNode& node, int owner,
-                                          const DiagnosticContext& ctx);
-  int resolveObject(const YamlNode& node, const std::string& path, int owner,
-                    const DiagnosticContext& ctx);
+  std::optional<FieldValue> readEvent(const YamlNode& node, const DiagnosticContext& ctx);
+  std::optional<FieldValue> readObjectMap(const YamlNode& node, const DiagnosticContext& ctx);
+  int resolveObject(const YamlNode& node, const std::string& path, const DiagnosticContext& ctx);
+  const TypeInfo* componentType(const YamlNode& typeNode, const DiagnosticContext& ctx,
+                                const std::string& name);
 
-  SceneDescription& desc_;
-  const SceneIndex& index_;
+  FieldResolver& resolver_;
   const TypeRegistry& types_;
-  const AssetSet* assets_;
   Diagnostics& diags_;
-  std::unordered_map<std::string, std::size_t> assetIndex_;  // "kind/name" -> assetUses index
 };
 
 }  // namespace sf

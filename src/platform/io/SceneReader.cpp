@@ -7,6 +7,7 @@
 #include "platform/io/AssetSet.h"
 #include "platform/io/Diagnostics.h"
 #include "platform/io/FieldReader.h"
+#include "platform/io/SceneFileResolver.h"
 #include "platform/io/SceneIndex.h"
 #include "platform/io/YamlReader.h"
 
@@ -216,11 +217,13 @@ class SceneFileReader {
 
   void readFields() {
     const SceneIndex index(desc_);
-    FieldReader values(desc_, index, *options_.types, desc_.assets.get(), diags_);
+    SceneFileResolver resolver(desc_, index, desc_.assets.get());
+    FieldReader values(resolver, *options_.types, diags_);
     for (std::size_t ci = 0; ci < desc_.components.size(); ++ci) {
       const TypeInfo& type = *desc_.components[ci].type;
       const int object = desc_.components[ci].object;
       const DiagnosticContext& base = contexts_[static_cast<std::size_t>(object)];
+      resolver.setOwner(object);
       for (const YamlNode::Entry& e : componentNodes_[ci].entries()) {
         const std::string& key = e.key.text();
         if (key == "type") continue;
@@ -244,10 +247,9 @@ class SceneFileReader {
           continue;
         }
         if (e.value.isNull()) continue;
-        bool hasRefs = false;
-        if (auto v = values.read(*field, e.value, object, ctx, hasRefs))
-          desc_.fields.push_back(
-              {static_cast<int>(ci), field, std::move(*v), hasRefs, at(e.value)});
+        if (auto v = values.read(*field, e.value, ctx))
+          desc_.fields.push_back({static_cast<int>(ci), field, std::move(*v),
+                                  FieldReader::holdsReferences(*field), at(e.value)});
       }
     }
   }

@@ -2,8 +2,8 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SingletonField.h"
 #include "platform/kit/CharacterBase.h"
-#include "platform/kit/SingletonField.h"
 
 namespace sf {
 

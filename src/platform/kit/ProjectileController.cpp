@@ -5,10 +5,20 @@
 
 #include "platform/core/Scene.h"
 #include "platform/kit/DamageRoles.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsBody.h"
 
 namespace sf {
+
+namespace {
+
+void collidersBelow(const SceneObject& o, std::vector<Collider*>& out) {
+  o.getComponents<Collider>(out);
+  for (const SceneObject* child : o.children()) collidersBelow(*child, out);
+}
+
+}  // namespace
 
 SF_DEFINE_COMPONENT(ProjectileController)
 
@@ -49,6 +59,20 @@ int ProjectileController::damageAt(float distance) const {
 
 void ProjectileController::onStart() {
   if (lifetime > 0.0f) scene().destroy(sceneObject(), lifetime);
+  // The bullet passes through the colliders of objects with an ignored tag (its shooter).
+  PhysicsBody* body = getComponent<PhysicsBody>();
+  if (!body || !ignoreTags_) return;
+  std::vector<SceneObject*> tagged;
+  std::vector<Collider*> colliders;
+  for (const std::string& tag : *ignoreTags_) {
+    tagged.clear();
+    scene().findAllWithTag(tag, tagged);
+    for (SceneObject* o : tagged) {
+      colliders.clear();
+      collidersBelow(*o, colliders);
+      for (Collider* c : colliders) body->ignoreCollisionsWith(*c);
+    }
+  }
 }
 
 void ProjectileController::onCollisionEnter(const Collision& collision) {

@@ -9,6 +9,10 @@
 // Damage falls off with the distance flown from the start position when `damageByDistance`
 // is set: `maxDamage` up to `dropOffStart`, `minDamage` from `dropOffEnd` on, and a straight
 // line between the two, rounded down. Without it every hit carries `maxDamage`.
+//
+// When it starts, the bullet is set to pass through the colliders of the active objects that
+// carry one of its ignored tags (and of their children): it neither touches nor stops at its
+// shooter.
 
 #include <string>
 #include <vector>

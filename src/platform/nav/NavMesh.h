@@ -10,17 +10,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/NavMeshSettings.h"
 
 namespace sf {
-
-/// How the mesh is built; defaults match the scene format's `navigation` block.
-struct NavMeshSettings {
-  float agentRadius = 0.3f;  ///< m; walkable areas keep this far from walls and drops
-  float agentHeight = 1.8f;  ///< m; least clearance under a ceiling
-  float maxClimb = 0.4f;     ///< m; highest step an agent walks up
-  float maxSlope = 45.0f;    ///< degrees; steepest walkable slope
-  float cellSize = 0.1f;     ///< m; horizontal resolution (the vertical one is half of it)
-};
 
 /// An oriented box of static geometry, e.g. from a box collider.
 struct NavBox {

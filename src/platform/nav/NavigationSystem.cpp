@@ -56,16 +56,6 @@ void collect(const SceneObject& object, NavGeometry& out) {
   for (const SceneObject* child : object.children()) collect(*child, out);
 }
 
-NavMeshSettings settingsOf(const NavigationRequest& r) {
-  NavMeshSettings s;
-  s.agentRadius = r.agentRadius;
-  s.agentHeight = r.agentHeight;
-  s.maxClimb = r.maxClimb;
-  s.maxSlope = r.maxSlope;
-  s.cellSize = r.cellSize;
-  return s;
-}
-
 /// Meshes this runtime has built or loaded, by key: a retry of a level takes its mesh from
 /// here, and a level built at load says so once.
 struct BakedMeshes {
@@ -124,7 +114,7 @@ void NavigationSystem::build() {
   attempted_ = true;
   const NavigationRequest& request = *scene_.navigation;
   const NavGeometry geometry = collectGeometry(scene_);
-  const NavMeshSettings settings = settingsOf(request);
+  const NavMeshSettings& settings = request;
   const std::uint64_t key = NavMesh::key(geometry, settings);
   auto& known = scene_.runtime().service<BakedMeshes>().byKey;
   if (auto it = known.find(key); it != known.end() && mesh_.loadBaked(it->second, key, settings))
@@ -154,7 +144,7 @@ NavigationSystem::BakeResult NavigationSystem::bake(const Scene& scene,
                                                     std::string& message) {
   if (!scene.navigation) return BakeResult::NoNavigation;
   const NavGeometry geometry = collectGeometry(scene);
-  const NavMeshSettings settings = settingsOf(*scene.navigation);
+  const NavMeshSettings& settings = *scene.navigation;
   const std::uint64_t key = NavMesh::key(geometry, settings);
   NavMesh mesh;
   if (!mesh.build(geometry, settings, &message)) return BakeResult::Failed;

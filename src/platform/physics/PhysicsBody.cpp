@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
+#include "platform/physics/Collider.h"
+
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -70,6 +72,10 @@ void PhysicsBody::setMass(float mass) {
 void PhysicsBody::setKinematic(bool kinematic) {
   kinematic_ = kinematic;
   if (PhysicsSystem* s = system()) s->world().setKinematic(id_, kinematic);
+}
+
+void PhysicsBody::ignoreCollisionsWith(const Collider& collider) {
+  if (PhysicsSystem* s = system()) s->world().ignoreCollisions(id_, collider.colliderId());
 }
 
 void PhysicsBody::setContinuous(bool continuous) {

@@ -19,6 +19,7 @@
 
 namespace sf {
 
+class Collider;
 class PhysicsSystem;
 
 /// One entry of the authored `freeze` list: an axis, or `all` for every axis.
@@ -53,6 +54,8 @@ class PhysicsBody : public Component {
   void setKinematic(bool kinematic);
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool useGravity);
+  /// The body passes through `collider` from now on (see PhysicsWorld::ignoreCollisions).
+  void ignoreCollisionsWith(const Collider& collider);
   /// Swept collision, for fast small bodies such as bullets: a step's motion is swept
   /// against the world and stopped at the first hit instead of passing through.
   bool continuous() const { return continuous_; }

@@ -107,7 +107,9 @@ struct ContinuousProbe : btCollisionWorld::ClosestConvexResultCallback {
     m_collisionFilterMask = kGroupSolid;
   }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != self && self->checkCollideWith(other) &&
+           ClosestConvexResultCallback::needsCollision(proxy);
   }
 };
 
@@ -498,6 +500,16 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
 bool PhysicsWorld::isKinematic(BodyId id) const {
   const BodySlot* b = impl_->body(id);
   return b && b->kinematic;
+}
+
+void PhysicsWorld::ignoreCollisions(BodyId id, ColliderId collider) {
+  BodySlot* b = impl_->body(id);
+  ColliderSlot* c = impl_->collider(collider);
+  if (!b || !c) return;
+  btCollisionObject* other = c->object ? c->object.get()
+                             : c->bodySlot >= 0 ? impl_->bodies[c->bodySlot].body.get()
+                                                : nullptr;
+  if (other && other != b->body.get()) b->body->setIgnoreCollisionCheck(other, true);
 }
 
 void PhysicsWorld::setContinuous(BodyId id, bool continuous) {

@@ -72,6 +72,9 @@ class PhysicsWorld {
   bool isKinematic(BodyId id) const;
   void setUseGravity(BodyId id, bool useGravity);
   bool usesGravity(BodyId id) const;
+  /// The body passes through the collider: they never touch, and the body's sweep does not
+  /// stop at it (a bullet and its shooter). Lasts as long as the body.
+  void ignoreCollisions(BodyId id, ColliderId collider);
   /// Swept collision for a fast body (see BodyDef::continuous).
   void setContinuous(BodyId id, bool continuous);
   bool isContinuous(BodyId id) const;

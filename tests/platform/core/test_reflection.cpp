@@ -255,6 +255,37 @@ TEST(Reflection, ObjectEventsHandTheirObjectToListenersThatTakeOne) {
   EXPECT_TRUE(f.errors().empty());
 }
 
+namespace {
+/// A listener that adds another listener to the event it hears.
+class Growing : public Behaviour {
+  SF_COMPONENT(Growing, Behaviour)
+ public:
+  Event* event = nullptr;
+  int calls = 0;
+  void Grow() {
+    ++calls;
+    for (int i = 0; i < 8; ++i) event->add(&sceneObject(), "Grow");
+  }
+  static void describe(TypeBuilder<Growing>& t) { t.op("Grow", &Growing::Grow); }
+};
+SF_DEFINE_COMPONENT(Growing)
+}  // namespace
+
+TEST(Reflection, ListenersAddedDuringAnInvokeRunFromTheNextOne) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("G").addComponent<Growing>(); });
+  Scene& s = f.start("s");
+  Growing& g = *s.findPath("G")->getComponent<Growing>();
+  Event e;
+  g.event = &e;
+  e.add(s.findPath("G"), "Grow");
+  e.invoke(f.rt, "grow");
+  EXPECT_EQ(g.calls, 1);
+  EXPECT_EQ(e.listeners.size(), 9u);
+  e.invoke(f.rt, "grow");
+  EXPECT_EQ(g.calls, 10);
+}
+
 TEST(Reflection, ListenersStartSequencesByName) {
   CoreFixture f;
   f.rt.fixFrameRate(50);

@@ -161,11 +161,8 @@ TEST(Sequences, StopByHandleAndStartByName) {
   EXPECT_TRUE(t.rt.scene()->sequences().running(h));
   t.timer->stopSequence(h);
   EXPECT_FALSE(t.rt.scene()->sequences().running(h));
-  bool found = false;
-  t.rt.startSequence(*t.timer, "Nope", &found);
-  EXPECT_FALSE(found);
-  t.rt.startSequence(*t.timer, "Wait", &found);
-  EXPECT_TRUE(found);
+  EXPECT_EQ(t.rt.startSequence(*t.timer, "Nope"), CallStatus::UnknownSequence);
+  EXPECT_EQ(t.rt.startSequence(*t.timer, "Wait"), CallStatus::Ok);
   t.frames(61);
   EXPECT_EQ(t.timer->fired.size(), 1u);
 }

@@ -187,6 +187,37 @@ TEST(InputState, MoveAxesReadVirtualAxisFirstThenTheDevice) {
   EXPECT_FLOAT_EQ(in.axis("Horizontal"), 1.0f) << "a zero virtual axis leaves the keys in charge";
 }
 
+// The axes a scenario may set: those the game reads, and no name it would ignore.
+TEST(InputState, KnowsTheMoveAxesAndRegisteredVirtualAxes) {
+  InputState in;
+  EXPECT_TRUE(in.knowsAxis("Horizontal"));
+  EXPECT_TRUE(in.knowsAxis("Vertical"));
+  EXPECT_FALSE(in.knowsAxis("Horizonal"));
+  EXPECT_FALSE(in.knowsAxis("LeftStickX")) << "a control, not an axis the game reads";
+  in.setVirtualAxis("Steer", 0.5f);
+  EXPECT_FALSE(in.knowsAxis("Steer")) << "set, but nothing registered it";
+  in.virtualInput().registerAxis("Steer");
+  EXPECT_TRUE(in.knowsAxis("Steer"));
+  in.virtualInput().unregisterAxis("Steer");
+  EXPECT_FALSE(in.knowsAxis("Steer"));
+}
+
+TEST(InputState, CameraAxesReadTheirVirtualAxisOrTheRightStick) {
+  InputState in;
+  EXPECT_TRUE(in.knowsAxis("Mouse X"));
+  EXPECT_TRUE(in.knowsAxis("Mouse Y"));
+  in.setDevice(InputDevice::Gamepad);
+  in.setAxis("RightStickX", -0.5f);
+  in.beginFrame();
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), -0.5f);
+  EXPECT_FLOAT_EQ(in.axis("Mouse Y"), 0.0f);
+  in.setVirtualAxis("Mouse X", 0.25f);
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.25f) << "the virtual axis first";
+  in.setDevice(InputDevice::Keyboard);
+  in.setVirtualAxis("Mouse X", 0.0f);
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0.0f);
+}
+
 TEST(InputDevice, NamesRoundTrip) {
   for (InputDevice d : {InputDevice::Keyboard, InputDevice::Gamepad, InputDevice::Touch}) {
     EXPECT_EQ(deviceFromName(deviceName(d)), d);

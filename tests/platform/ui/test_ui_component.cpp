@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 
-#include "platform/anim/AllocationCounter.h"
 #include "platform/core/CoreFixture.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiTypes.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 using namespace sf::test;

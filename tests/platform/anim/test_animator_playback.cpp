@@ -3,9 +3,9 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/anim/AllocationCounter.h"
 #include "platform/anim/AnimFixtures.h"
 #include "platform/anim/AnimatorPlayback.h"
+#include "support/AllocationCounter.h"
 
 namespace sf {
 namespace {

@@ -150,6 +150,11 @@ TEST(Scenario, DefaultsAndPathResolution) {
 TEST(Scenario, EachStepKindKeepsItsArguments) {
   EXPECT_EQ(std::get<WaitStep>(oneStep("wait: 0.25")).seconds, 0.25);
   EXPECT_EQ(std::get<FramesStep>(oneStep("frames: 3")).count, 3);
+  // The limits themselves are allowed.
+  EXPECT_EQ(std::get<WaitStep>(oneStep("wait: 86400")).seconds, 86400);
+  EXPECT_EQ(std::get<FramesStep>(oneStep("frames: 10000000")).count, 10'000'000);
+  EXPECT_EQ(std::get<UntilStep>(oneStep("until: {scene: a, within: 86400}")).within, 86400);
+  EXPECT_EQ(std::get<AxisStep>(oneStep("axis: {Horizontal: -1, Vertical: 1}")).values.size(), 2u);
   EXPECT_EQ(std::get<UntilStep>(oneStep("until: {scene: level2, timeout: 5}")).within, 5);
   // `within` of a position is its tolerance; the time limit is then `timeout`.
   const auto until =
@@ -339,6 +344,37 @@ TEST(Scenario, ReportsFaultsWithPositionStepAndSuggestion) {
       {"steps:\n  - until: {log: x, within: 1, timeout: 2}\n",
        "s.yaml:2:41: steps[0] (until), field 'timeout': give either 'within' or 'timeout', not "
        "both\n"},
+      // Limits on how far one step may run, and numbers a float cannot hold.
+      {"steps:\n  - wait: 1e12\n",
+       "s.yaml:2:11: steps[0] (wait): the number 1e12 is over the limit of 86400 seconds (one "
+       "day)\n"},
+      {"steps:\n  - wait: 1e300\n",
+       "s.yaml:2:11: steps[0] (wait): the number 1e300 is too large for a float\n"},
+      {"steps:\n  - frames: 10000001\n",
+       "s.yaml:2:13: steps[0] (frames): the number 10000001 is out of range (0 to 10000000)\n"},
+      {"steps:\n  - until: {log: x, within: 86401}\n",
+       "s.yaml:2:29: steps[0] (until), field 'within': the number 86401 is over the limit of 86400 "
+       "seconds (one day)\n"},
+      {"steps:\n  - until: {position: P, near: [0, 0, 0], timeout: 1e9}\n",
+       "s.yaml:2:52: steps[0] (until), field 'timeout': the number 1e9 is over the limit of 86400 "
+       "seconds (one day)\n"},
+      {"steps:\n  - axis: {Horizontal: 1e300}\n",
+       "s.yaml:2:24: steps[0] (axis), field 'Horizontal': expected an axis value from -1 to 1, "
+       "found the number 1e300\n"},
+      {"steps:\n  - axis: {Vertical: -1.5}\n",
+       "s.yaml:2:22: steps[0] (axis), field 'Vertical': expected an axis value from -1 to 1, found "
+       "the number -1.5\n"},
+      {"steps:\n  - expect: {timeScale: 1e39}\n",
+       "s.yaml:2:25: steps[0] (expect), field 'timeScale': the number 1e39 is too large for a "
+       "float\n"},
+      {"steps:\n  - expect: {position: P, near: [0, 0, 0], within: 1e39}\n",
+       "s.yaml:2:52: steps[0] (expect), field 'within': the number 1e39 is too large for a "
+       "float\n"},
+      {"steps:\n  - expect: {field: {object: P, component: C, field: f}, equals: 1, near: 1e39}\n",
+       "s.yaml:2:75: steps[0] (expect), field 'near': the number 1e39 is too large for a float\n"},
+      {"steps:\n  - expect: {animator: P, float: {Speed: -1e39}}\n",
+       "s.yaml:2:42: steps[0] (expect), field 'Speed': the number -1e39 is too large for a "
+       "float\n"},
       {"seed: 1\nseed: 2\n", "s.yaml:2:1: duplicate key 'seed' (first at line 1)\n"},
       {"ads: {interstitial: always}\n",
        "s.yaml:1:21: field 'ads.interstitial': expected true, false or a number of ads, found "

@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 
-#include "platform/anim/AllocationCounter.h"
 #include "platform/anim/AnimFixtures.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/core/CoreFixture.h"
 #include "platform/core/TypeRegistry.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 using namespace sf::test;

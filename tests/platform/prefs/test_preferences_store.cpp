@@ -1,6 +1,6 @@
-#include "platform/prefs/AllocationCounter.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/TempDir.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -150,12 +150,12 @@ TEST(PreferencesStore, UnchangedSetWritesNothingAndAllocatesNothing) {
   ASSERT_EQ(store.writeCount(), 2u);
   const auto walSize = fs::file_size(wal);
 
-  const long before = test::allocationCount();
+  const std::uint64_t before = test::allocationCount();
   for (int frame = 0; frame < 1000; ++frame) {
     store.setInt("score", 10);
     store.setString("name", "a fairly long player name beyond small-string size");
   }
-  EXPECT_EQ(test::allocationCount() - before, 0);
+  EXPECT_EQ(test::allocationCount() - before, 0u);
   EXPECT_EQ(store.writeCount(), 2u);
   EXPECT_EQ(fs::file_size(wal), walSize);
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/kit/CharacterBase.h"
