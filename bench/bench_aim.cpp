@@ -5,12 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
 #include "app/GameSession.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputState.h"
 #include "platform/io/Diagnostics.h"
 #include "player/vShooterMeleeInput.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 
@@ -48,10 +48,10 @@ void BM_AimCorrections(benchmark::State& state) {
   shooter->aimPosition = {-2.0f, 1.6f, 4.0f};
   for (int i = 0; i < 200; ++i) runCorrections(*shooter);  // the weights and smoothing settle
   if (shooter->lIKWeight < 0.99f) return state.SkipWithError("the left hand does not hold");
-  const std::uint64_t before = bench::allocationCount();
+  const std::uint64_t before = test::allocationCount();
   for (auto _ : state) runCorrections(*shooter);
   state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(bench::allocationCount() - before) /
+      benchmark::Counter(static_cast<double>(test::allocationCount() - before) /
                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_AimCorrections)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 
 #include "../weapons/ShooterFixture.h"
 #include "platform/input/InputState.h"
+#include "support/AllocationCounter.h"
 
 using namespace sf;
 using namespace sf::test;
@@ -370,6 +371,21 @@ TEST(vShooterMeleeInputCorrections, WithTheLeftIKOffTheSolverLeavesTheLeftArmAlo
   EXPECT_FALSE(r.shooter->leftIK.has_value());  // not even made
   for (const char* bone : {kLeftArm, kLeftForearm, kLeftHand})
     EXPECT_EQ(r.at(bone).localRotation(), math::kIdentity) << bone;
+}
+
+TEST(vShooterMeleeInputCorrections, TheCorrectionsAllocateNothing) {
+  ShooterRange r;
+  r.open();
+  settleAim(r);  // aiming, the left hand on the grip: all four at work
+  ASSERT_GT(r.shooter->lIKWeight, 0.999f);
+  CountAllocations count;
+  for (int i = 0; i < 50; ++i) {
+    r.shooter->SetHeadTrackOffSet();
+    r.shooter->RotateRightArm();
+    r.shooter->RotateRightHand();
+    r.shooter->UpdateLeftIK();
+  }
+  EXPECT_EQ(count.count(), 0u);
 }
 
 }  // namespace
