@@ -32,7 +32,8 @@
 //
 // "In an action" here means a roll or a custom action (a jump is not an action of its own).
 // While the scene has no main camera (a cut-scene's camera is on instead) the aim checks,
-// the aim point and the scope camera keep their last state.
+// the aim point and the scope camera keep their last state, and the right arm and hand keep
+// their animated pose.
 
 #include <optional>
 
