@@ -2,6 +2,9 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "player/OnScreenJoystick.h"
+#include "player/vBreakableObject.h"
+#include "player/vCharacterStandalone.h"
+#include "player/vCollisionMessage.h"
 #include "player/vShooterMeleeInput.h"
 #include "player/vThirdPersonController.h"
 
@@ -11,6 +14,9 @@ void registerPlayerTypes(TypeRegistry& registry) {
   registry.add<vThirdPersonController>();
   registry.add<vShooterMeleeInput>();
   registry.add<OnScreenJoystick>();
+  registry.add<vCollisionMessage>();
+  registry.add<vBreakableObject>();
+  registry.add<vCharacterStandalone>();
 }
 
 }  // namespace sf

@@ -92,7 +92,18 @@ class InputState {
   [[nodiscard]] VirtualInput& virtualInput() { return virtual_; }
   [[nodiscard]] const VirtualInput& virtualInput() const { return virtual_; }
 
+  /// Asks the gamepad to vibrate for `seconds`. Headless there is no motor: the requests are
+  /// counted and the last duration kept, for checks.
+  void vibrate(double seconds) {
+    ++vibrations_;
+    lastVibration_ = seconds;
+  }
+  [[nodiscard]] int vibrationCount() const { return vibrations_; }
+  [[nodiscard]] double lastVibration() const { return lastVibration_; }
+
  private:
+  int vibrations_ = 0;
+  double lastVibration_ = 0.0;
   struct Control {
     float pending = 0.0f;  // what the next frame will see
     float value = 0.0f;

@@ -1,6 +1,7 @@
 #include "platform/kit/CharacterBase.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPlayback.h"
 #include "platform/core/Runtime.h"
 
 namespace sf {
@@ -35,13 +36,28 @@ void CharacterBase::onStart() { initCharacter(); }
 
 Animator* CharacterBase::characterAnimator() const { return getComponent<Animator>(); }
 
+bool CharacterBase::hasAnimatorState(std::string_view state) const {
+  Animator* anim = characterAnimator();
+  AnimatorPlayback* playback = anim ? anim->playback() : nullptr;
+  if (!playback) return false;
+  for (const AnimatorLayer& layer : playback->controller().layers)
+    if (layer.findState(state)) return true;
+  return false;
+}
+
 void CharacterBase::TakeDamage(const DamageRecord& damage, bool /*hitReaction*/) {
   if (isDead) return;
   currentHealthRecoveryDelay = healthRecoveryDelay;
   currentHealth -= static_cast<float>(damage.damageValue);
-  for (size_t i = 0; i < damageListeners_.size(); ++i) damageListeners_[i](*this, damage);
-  onReceiveDamage.invoke(runtime(), sceneObject().path());
+  notifyDamage(damage);
+  // A character without the kit's update loop (a shot bystander) dies at once.
   checkDeath();
+}
+
+void CharacterBase::notifyDamage(const DamageRecord& damage) {
+  for (size_t i = 0; i < damageListeners_.size(); ++i) damageListeners_[i](*this, damage);
+  // Only with listeners: naming the owner for error lines costs an allocation per hit.
+  if (!onReceiveDamage.listeners.empty()) onReceiveDamage.invoke(runtime(), sceneObject().path());
 }
 
 void CharacterBase::checkDeath() {

@@ -55,6 +55,8 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   bool healthUsedUp() const { return currentHealth <= 0.0f; }
   /// The animator on this character's object (null when it has none).
   Animator* characterAnimator() const;
+  /// Whether a layer of the character's animator has the state `state`.
+  bool hasAnimatorState(std::string_view state) const;
 
   void onStart() override;
 
@@ -68,6 +70,8 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   void initCharacter();
   /// Hides the body `hideBodyDelay` seconds after the death.
   Sequence HideBody();
+  /// Tells the damage listeners and raises the receive-damage event with `damage`.
+  void notifyDamage(const DamageRecord& damage);
 
  private:
   std::vector<DeathListener> deathListeners_;

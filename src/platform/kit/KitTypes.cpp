@@ -1,6 +1,7 @@
 #include "platform/kit/KitTypes.h"
 
 #include "platform/core/TypeRegistry.h"
+#include "platform/kit/AIMotor.h"
 #include "platform/kit/AimCanvas.h"
 #include "platform/kit/AmmoListData.h"
 #include "platform/kit/AmmunitionStore.h"
@@ -9,9 +10,12 @@
 #include "platform/kit/FollowCamera.h"
 #include "platform/kit/GameControllerBase.h"
 #include "platform/kit/HeadTrack.h"
+#include "platform/kit/HealthBar.h"
 #include "platform/kit/MeleeCombatInput.h"
+#include "platform/kit/MeleeHitObject.h"
 #include "platform/kit/MeleeManager.h"
 #include "platform/kit/ProjectileController.h"
+#include "platform/kit/Ragdoll.h"
 #include "platform/kit/ThirdPersonInput.h"
 #include "platform/kit/ThirdPersonMotor.h"
 #include "platform/kit/WeaponManager.h"
@@ -33,6 +37,10 @@ void registerKitTypes(TypeRegistry& registry) {
   registry.add<FollowCamera>();
   registry.add<AimCanvas>();
   registry.add<HeadTrack>();
+  registry.add<AIMotor>();
+  registry.add<MeleeHitObject>();
+  registry.add<HealthBar>();
+  registry.add<Ragdoll>();
 }
 
 }  // namespace sf

@@ -46,6 +46,12 @@ void NavAgentMotion::plan(const Vec3& position) {
   plannedFor_ = destination_;
   sincePlan_ = 0.0f;
   next_ = 0;
+  // Room for the corners of a street's paths at the first plan, not corner by corner in play.
+  constexpr size_t kCornersReserved = 32;
+  if (corners_.capacity() < kCornersReserved) {
+    corners_.reserve(kCornersReserved);
+    lengthAfter_.reserve(kCornersReserved);
+  }
   if (mesh_) {
     hasPath_ = mesh_->findPath(position, destination_, corners_);
   } else {

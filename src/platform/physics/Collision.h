@@ -27,6 +27,9 @@ struct Collision {
   /// Velocity of the other side minus that of this side at the deepest contact point, m/s,
   /// taken before the step's solver acted (the impact). Zero in `onCollisionExit`.
   Vec3 relativeVelocity{0.0f};
+  /// The linear velocity of this side's own body before the step's solver acted, m/s (the
+  /// speed it hit with); zero for static geometry and in `onCollisionExit`.
+  Vec3 ownVelocity{0.0f};
   /// Contact points in world space; each normal points from the other collider toward this
   /// one. None in `onCollisionExit`.
   uint32_t contactCount = 0;

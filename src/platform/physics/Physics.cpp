@@ -21,6 +21,11 @@ std::optional<RaycastHit> Physics::linecast(Scene& scene, const Vec3& from, cons
   return scene.system<PhysicsSystem>().linecast(from, to, mask);
 }
 
+void Physics::overlapSphere(Scene& scene, const Vec3& center, float radius,
+                            std::vector<Collider*>& out, LayerMask mask, bool includeTriggers) {
+  scene.system<PhysicsSystem>().overlapSphere(center, radius, mask, out, includeTriggers);
+}
+
 Vec3 Physics::gravity(Scene& scene) { return scene.system<PhysicsSystem>().world().gravity(); }
 
 void Physics::setGravity(Scene& scene, const Vec3& gravity) {

@@ -8,6 +8,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
@@ -15,6 +16,7 @@
 
 namespace sf {
 
+class Collider;
 class Scene;
 
 class Physics {
@@ -32,6 +34,12 @@ class Physics {
   /// Closest hit on the segment from `from` to `to`.
   static std::optional<RaycastHit> linecast(Scene& scene, const Vec3& from, const Vec3& to,
                                             LayerMask mask = LayerMask::all());
+
+  /// Every enabled collider on the mask's layers whose bounds touch the sphere of `radius`
+  /// m around `center`, into `out` (cleared first); triggers only when `includeTriggers`.
+  static void overlapSphere(Scene& scene, const Vec3& center, float radius,
+                            std::vector<Collider*>& out, LayerMask mask = LayerMask::all(),
+                            bool includeTriggers = false);
 
   /// The scene's gravity, m/s^2 (default (0, -9.81, 0)).
   static Vec3 gravity(Scene& scene);

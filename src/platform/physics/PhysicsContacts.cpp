@@ -97,6 +97,11 @@ int32_t PhysicsWorld::Impl::colliderOfShape(const btCollisionObject* object,
   return colliderOf(object, -1);
 }
 
+Vec3 PhysicsWorld::Impl::preSolveVelocity(uint32_t colliderSlot) const {
+  const int32_t b = colliders[colliderSlot].bodySlot;
+  return b < 0 ? Vec3{0.0f} : fromBt(bodies[b].preLinear);
+}
+
 btVector3 PhysicsWorld::Impl::pointVelocity(const btCollisionObject* object,
                                             const btVector3& point) const {
   if (object->getUserIndex() != kKindBody) return btVector3(0, 0, 0);
@@ -234,6 +239,8 @@ void PhysicsWorld::Impl::updateCollisions() {
       if (!findPair(touching, pair)) {
         CollisionEvent e = collisionEvent(ContactPhase::Enter, pair);
         e.relativeVelocity = fromBt(impact);
+        e.aVelocity = preSolveVelocity(pair.a);
+        e.bVelocity = preSolveVelocity(pair.b);
         for (size_t k = i; k < end && e.pointCount < e.points.size(); ++k) {
           if (points[k].touching) e.points[e.pointCount++] = points[k].point;
         }

@@ -2,6 +2,8 @@
 // groups; layers are checked per collider, because the colliders of one body share a single
 // Bullet object and may sit on different layers.
 
+#include <algorithm>
+
 #include "platform/physics/PhysicsWorldImpl.h"
 
 namespace sf {
@@ -96,6 +98,87 @@ std::optional<CastHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius
   if (probe.hitSlot < 0) return std::nullopt;
   return makeHit(*impl_, probe.hitSlot, probe.m_hitPointWorld, probe.m_hitNormalWorld,
                  probe.m_closestHitFraction * distance);
+}
+
+namespace {
+
+/// Collects the colliders whose bounds touch a sphere, from the broadphase's candidates (a
+/// body's candidate is its whole compound, tested child by child).
+struct OverlapCollector {
+  const PhysicsWorld::Impl& w;
+  btVector3 center;
+  float radiusSquared;
+  uint32_t layerMask;
+  bool includeTriggers;
+  std::vector<ColliderId>& out;
+
+  OverlapCollector(const PhysicsWorld::Impl& world, const btVector3& c, float radius, uint32_t mask,
+                   bool triggers, std::vector<ColliderId>& o)
+      : w(world),
+        center(c),
+        radiusSquared(radius * radius),
+        layerMask(mask),
+        includeTriggers(triggers),
+        out(o) {}
+
+  bool touches(const btVector3& min, const btVector3& max) const {
+    const btVector3 closest(std::clamp(center.x(), min.x(), max.x()),
+                            std::clamp(center.y(), min.y(), max.y()),
+                            std::clamp(center.z(), min.z(), max.z()));
+    return (closest - center).length2() <= radiusSquared;
+  }
+
+  void consider(int32_t slot, const btCollisionShape& shape, const btTransform& pose) {
+    if (!onLayer(w, slot, layerMask)) return;
+    btVector3 min, max;
+    shape.getAabb(pose, min, max);
+    if (touches(min, max)) out.push_back(w.colliderId(static_cast<uint32_t>(slot)));
+  }
+
+  bool process(const btBroadphaseProxy* proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    switch (object->getUserIndex()) {
+      case kKindBody: {
+        const auto& compound = static_cast<const btCompoundShape&>(*object->getCollisionShape());
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+          consider(compound.getChildShape(i)->getUserIndex(), *compound.getChildShape(i),
+                   object->getWorldTransform() * compound.getChildTransform(i));
+        break;
+      }
+      case kKindTrigger:
+        if (!includeTriggers) break;
+        [[fallthrough]];
+      case kKindStatic:
+        consider(object->getUserIndex2(), *object->getCollisionShape(),
+                 object->getWorldTransform());
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                 std::vector<ColliderId>& out, bool includeTriggers) const {
+  out.clear();
+  if (!(radius >= 0.0f)) return;
+  const btVector3 c = toBt(center);
+  const btVector3 extent(radius, radius, radius);
+  OverlapCollector collector(*impl_, c, radius, layerMask, includeTriggers, out);
+  // The broadphase's two trees (moving and still proxies), walked with a kept stack.
+  struct Leaves : btDbvt::ICollide {
+    OverlapCollector& collector;
+    explicit Leaves(OverlapCollector& c) : collector(c) {}
+    void Process(const btDbvtNode* leaf) override {
+      collector.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+  } leaves(collector);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(c - extent, c + extent);
+  for (const btDbvt& tree : impl_->broadphase->m_sets)
+    tree.collideTVNoStackAlloc(tree.m_root, bounds, impl_->overlapStack, leaves);
 }
 
 std::optional<CastHit> PhysicsWorld::linecast(const Vec3& from, const Vec3& to,

@@ -28,7 +28,11 @@ bool goingAway(const SceneObject& object) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {}
+PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene) {
+  // The drained lists trade places with the world's: both start with room for a busy level.
+  triggerEvents_.reserve(256);
+  collisionEvents_.reserve(256);
+}
 PhysicsSystem::~PhysicsSystem() = default;
 
 uint64_t PhysicsSystem::userValueOf(const Collider& collider) {
@@ -182,6 +186,7 @@ void PhysicsSystem::deliverCollision(const CollisionEvent& e) {
     if (enter) {
       // The world gives a's velocity relative to b and normals from b toward a.
       c.relativeVelocity = -sign * e.relativeVelocity;
+      c.ownVelocity = sign > 0.0f ? e.aVelocity : e.bVelocity;
       c.contactCount = std::min<uint32_t>(e.pointCount, static_cast<uint32_t>(c.contacts.size()));
       for (uint32_t i = 0; i < c.contactCount; ++i) {
         c.contacts[i] = e.points[i];
@@ -231,6 +236,14 @@ std::optional<RaycastHit> PhysicsSystem::sphereCast(const Vec3& origin, float ra
 std::optional<RaycastHit> PhysicsSystem::linecast(const Vec3& from, const Vec3& to,
                                                   LayerMask mask) const {
   return toHit(world_.linecast(from, to, mask.bits));
+}
+
+void PhysicsSystem::overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                  std::vector<Collider*>& out, bool includeTriggers) {
+  out.clear();
+  world_.overlapSphere(center, radius, mask.bits, overlapScratch_, includeTriggers);
+  for (ColliderId id : overlapScratch_)
+    if (Collider* c = colliderOf(world_.collider(id).userValue)) out.push_back(c);
 }
 
 }  // namespace sf

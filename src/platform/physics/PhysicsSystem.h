@@ -62,6 +62,12 @@ class PhysicsSystem : public SceneSystem {
   std::optional<RaycastHit> linecast(const Vec3& from, const Vec3& to,
                                      LayerMask mask = LayerMask::all()) const;
 
+  /// Fills `out` (cleared first) with every enabled collider on the layers in `mask` whose
+  /// bounds touch the sphere of `radius` m around `center` (triggers only when asked). Costs
+  /// the colliders near the sphere, not the scene's count; reuse `out` to stay allocation-free.
+  void overlapSphere(const Vec3& center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                     bool includeTriggers = false);
+
   /// Pushes the poses of moved objects to the world now (the step does this itself).
   void syncTransforms();
 
@@ -97,6 +103,7 @@ class PhysicsSystem : public SceneSystem {
   std::vector<Ref<Collider>> colliders_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<CollisionEvent> collisionEvents_;
+  std::vector<ColliderId> overlapScratch_;
   bool delivering_ = false;
 };
 

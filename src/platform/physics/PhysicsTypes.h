@@ -142,6 +142,10 @@ struct CollisionEvent {
   /// Enter only: velocity of `a` relative to `b` at the deepest contact point, in m/s, taken
   /// before the step's solver acted on the pair (the impact, not the resting velocity).
   Vec3 relativeVelocity{0.0f};
+  /// Enter only: the linear velocity of the body of `a` and of `b` before the step's solver
+  /// acted, m/s (zero for static geometry).
+  Vec3 aVelocity{0.0f};
+  Vec3 bVelocity{0.0f};
   uint32_t pointCount = 0;  ///< Enter only: 1 to 4
   std::array<ContactPoint, 4> points{};
 };

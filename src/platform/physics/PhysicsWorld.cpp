@@ -38,6 +38,11 @@ PhysicsWorld::Impl::Impl()
   // Only awake objects move by themselves; whatever else moves (a pose set, a trigger
   // carried by its body) updates its bounds where it is moved.
   world->setForceUpdateAllAabbs(false);
+  // Room for a busy level's events from the start, so play does not grow them step by step.
+  triggerEvents.reserve(kEventsReserved);
+  collisionEvents.reserve(kEventsReserved);
+  triggerPairs.reserve(kEventsReserved);
+  triggerScratch.reserve(kEventsReserved);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -268,6 +273,7 @@ void PhysicsWorld::Impl::insertCollider(uint32_t slot) {
       world->addCollisionObject(c.object.get(), kGroupTrigger, 0);
     } else {
       world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic | kGroupContinuous);
+      if (c.bodySlot < 0) ++staticInsertsSinceRebuild;
     }
     // Static geometry and triggers are asleep for good, as Bullet keeps its own static
     // bodies: a pair of two sleepers never reaches the narrow phase, so a settled body costs
@@ -329,6 +335,16 @@ void PhysicsWorld::step(float dt) {
   impl_->beginSweeps();
   impl_->world->stepSimulation(dt, 1, dt);
   impl_->endSweeps();
+  // A scene's static geometry arrives by the hundred at load. The broadphase moves what
+  // stays still into its tree of still proxies one at a time over its next steps; once they
+  // are there, rebuild its trees from the top, so casts and overlaps cost the depth of a
+  // balanced tree.
+  Impl& w = *impl_;
+  if (w.staticInsertsSinceRebuild >= Impl::kRebuildAfterStaticInserts) {
+    w.staticInsertsSinceRebuild = 0;
+    w.stepsBeforeRebuild = Impl::kStepsToSettle;
+  }
+  if (w.stepsBeforeRebuild > 0 && --w.stepsBeforeRebuild == 0) w.broadphase->optimize();
   impl_->syncAllAttachedTriggers();
   impl_->updateTriggers();
   impl_->updateCollisions();

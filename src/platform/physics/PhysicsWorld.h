@@ -120,6 +120,14 @@ class PhysicsWorld {
   std::optional<CastHit> linecast(const Vec3& from, const Vec3& to,
                                   uint32_t layerMask = kAllLayers) const;
 
+  /// Appends to `out` (which is cleared first) every enabled collider on the layers in
+  /// `layerMask` whose bounding box touches the sphere of `radius` around `center`, in no
+  /// particular order; triggers only when `includeTriggers`. The broadphase answers it, so
+  /// its cost grows with the colliders near the sphere, not with the world's size. Bounds,
+  /// not exact shapes: a caller that needs exactness tests the candidates itself.
+  void overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                     std::vector<ColliderId>& out, bool includeTriggers = false) const;
+
   // ---- events ------------------------------------------------------------------------
   /// Moves the queued events into `out` (which is cleared first) in a deterministic order:
   /// step by step, each step's events sorted by their collider ids. Reusing `out` keeps

@@ -116,6 +116,15 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeBodies;  ///< reused last-in first-out, so reuse is deterministic
   std::vector<ColliderSlot> colliders;
   std::vector<uint32_t> freeColliders;
+  static constexpr size_t kEventsReserved = 256;
+  /// Static colliders added since the broadphase's trees were last rebuilt (see step).
+  static constexpr int kRebuildAfterStaticInserts = 64;
+  int staticInsertsSinceRebuild = 0;
+  /// Steps until the rebuild (0: none due); the broadphase has staged its still proxies by then.
+  static constexpr int kStepsToSettle = 4;
+  int stepsBeforeRebuild = 0;
+  /// The traversal stack of overlap queries, kept so a query allocates nothing.
+  mutable btAlignedObjectArray<const btDbvtNode*> overlapStack;
   size_t liveBodies = 0;
   size_t liveColliders = 0;
 
@@ -169,6 +178,8 @@ struct PhysicsWorld::Impl {
   int32_t colliderOf(const btCollisionObject* object, int childIndex) const;
   int32_t colliderOfShape(const btCollisionObject* object, const btCollisionShape* shape) const;
   bool hasBody(uint32_t colliderSlot) const { return colliders[colliderSlot].bodySlot >= 0; }
+  /// Linear velocity of the collider's body before this step's solver (zero when static).
+  Vec3 preSolveVelocity(uint32_t colliderSlot) const;
   btVector3 pointVelocity(const btCollisionObject* object, const btVector3& point) const;
   TriggerEvent triggerEvent(ContactPhase phase, const SlotPair& pair) const;
   /// An event for the pair with its ids and user values; points and velocity left empty.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/physics/PhysicsWorld.h"
 
 namespace sf {
@@ -109,6 +112,69 @@ TEST(PhysicsQueries, LayersAreCheckedPerColliderOfABody) {
   auto sweep5 = world.sphereCast({-5, 0, 0}, 0.2f, {1, 0, 0}, 20, 1u << 5);
   ASSERT_TRUE(sweep5);
   EXPECT_EQ(sweep5->collider, rightId);
+}
+
+}  // namespace
+}  // namespace sf
+
+namespace sf {
+namespace {
+
+TEST(PhysicsQueries, AnOverlapFindsTheCollidersWhoseBoundsTouchTheSphere) {
+  // Along the +x axis: static boxes of edge 1 at x = 2, 5 (layer 3) and 9, a trigger at x = 3
+  // and a sphere on a dynamic body at x = -4.
+  PhysicsWorld world;
+  ColliderDef near = ColliderDef::box({1, 1, 1});
+  near.position = {2, 0, 0};
+  ColliderDef mid = near;
+  mid.position = {5, 0, 0};
+  mid.layer = 3;
+  ColliderDef far = near;
+  far.position = {9, 0, 0};
+  ColliderDef trigger = near;
+  trigger.position = {3, 0, 0};
+  trigger.trigger = true;
+  BodyDef bodyDef;
+  bodyDef.position = {-4, 0, 0};
+  bodyDef.useGravity = false;
+  ColliderDef onBody = ColliderDef::sphere(0.5f);
+  onBody.body = world.createBody(bodyDef);
+  const ColliderId n = world.createCollider(near), m = world.createCollider(mid),
+                   f = world.createCollider(far), t = world.createCollider(trigger),
+                   b = world.createCollider(onBody);
+
+  struct Case {
+    const char* name;
+    float radius;
+    uint32_t mask;
+    bool triggers;
+    std::vector<ColliderId> expected;
+  };
+  const Case cases[] = {
+      {"radius 1: nothing reaches", 1.0f, kAllLayers, false, {}},
+      {"radius 1.5: the near box's face", 1.5f, kAllLayers, false, {n}},
+      {"radius 3.5: the body and the near box, the trigger left out",
+       3.5f,
+       kAllLayers,
+       false,
+       {n, b}},
+      {"with triggers", 3.5f, kAllLayers, true, {n, t, b}},
+      {"radius 5: the middle box too", 5.0f, kAllLayers, false, {n, m, b}},
+      {"radius 5 without layer 3", 5.0f, kAllLayers & ~(1u << 3), false, {n, b}},
+  };
+  std::vector<ColliderId> found;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.overlapSphere({0, 0, 0}, c.radius, c.mask, found, c.triggers);
+    std::sort(found.begin(), found.end());
+    std::vector<ColliderId> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+  }
+  world.setColliderEnabled(n, false);
+  world.overlapSphere({0, 0, 0}, 5.0f, kAllLayers, found);
+  EXPECT_EQ(std::count(found.begin(), found.end(), n), 0);
+  EXPECT_EQ(std::count(found.begin(), found.end(), f), 0);
 }
 
 }  // namespace

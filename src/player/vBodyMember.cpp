@@ -1,0 +1,9 @@
+#include "player/vBodyMember.h"
+
+#include "platform/kit/MeleeHitObject.h"
+
+namespace sf {
+
+void vBodyMember::SetActiveDamage(bool value) { attackObject->setActiveDamage(value); }
+
+}  // namespace sf
