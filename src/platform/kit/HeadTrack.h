@@ -27,7 +27,8 @@ class HeadTrack : public Behaviour {
  public:
   static void describe(TypeBuilder<HeadTrack>& t);
 
-  /// The head and spine follow the camera's view.
+  /// Set by the shooter while aiming: the head and spine are to follow the camera's view.
+  /// Kept for whoever reads it; the turn itself adds no look angles (see the file comment).
   bool alwaysFollowCamera = false;
   /// How fast the spine offset follows its target: each pass of whoever sets it closes
   /// this many times the frame time of the gap (all of it once the product reaches 1).
