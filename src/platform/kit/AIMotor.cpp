@@ -209,8 +209,20 @@ bool AIMotor::canSee(const SceneObject& target) const {
     return false;
   const Vec3 eye = here + math::kUp * eyeHeight;
   const Vec3 aim = target.position() + math::kUp * targetHeight;
-  auto hit = Physics::linecast(scene(), eye, aim, obstacleLayers);
-  return !hit || within(*hit->object, target) || within(*hit->object, self);
+  // The nearest collider on the line decides, except the enemy's own (its capsule, its body
+  // parts): the line goes on past them, so an arm in front of its eyes does not let it see
+  // through the wall behind.
+  const Vec3 line = aim - eye;
+  if (glm::length(line) < 1e-4f) return true;
+  const Vec3 step = glm::normalize(line) * 1e-3f;
+  Vec3 from = eye;
+  for (int i = 0; i < kMaxOwnCollidersOnLine; ++i) {
+    auto hit = Physics::linecast(scene(), from, aim, obstacleLayers);
+    if (!hit || within(*hit->object, target)) return true;
+    if (!within(*hit->object, self)) return false;
+    from = hit->point + step;
+  }
+  return false;
 }
 
 float AIMotor::hitAngle(const Vec3& point) const {

@@ -145,6 +145,8 @@ class AIMotor : public CharacterBase, public MeleeFighter {
   void updateRoll(float dt);
   void attack();
   void die();
+  /// How many of its own colliders the line of sight may pass before it counts as blocked.
+  static constexpr int kMaxOwnCollidersOnLine = 8;
   std::vector<Collider*> candidates_;
   SequenceHandle routines_[3]{};
   bool routinesStarted_ = false;

@@ -20,6 +20,7 @@ TEST(AIPerception, SeesThePlayerInsideItsViewAndNotBehindAWallOrOutsideTheCone) 
     Vec3 player;
     bool wall;  // a wall across the view at z = 2.5, from x = -1.5 to 1.5
     bool seen;
+    bool limb = false;  // one of its own body parts (a solid collider) lies on the eye line
   };
   const Case cases[] = {
       {"straight ahead", {0, 0, 5}, false, true},
@@ -30,6 +31,8 @@ TEST(AIPerception, SeesThePlayerInsideItsViewAndNotBehindAWallOrOutsideTheCone) 
       {"65 degrees to the side", {4.5f, 0, 2.1f}, false, false},
       {"behind a wall", {0, 0, 5}, true, false},
       {"beside the wall", {4, 0, 5}, true, true},
+      {"behind a wall, past its own arm", {0, 0, 5}, true, false, true},
+      {"past its own arm, no wall", {0, 0, 5}, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +43,11 @@ TEST(AIPerception, SeesThePlayerInsideItsViewAndNotBehindAWallOrOutsideTheCone) 
       if (c.wall) solidBox(s, "Wall", {0, 1.5f, 2.5f}, {3, 3, 0.5f});
       auto& e = t.enemy(s, "Enemy", {0, 0, 0});
       e.getComponent<NavAgent>()->setEnabled(false);  // stays where it is
+      // The line from its eyes (1.6 up) to the player's middle passes 1.55 up at z = 0.4.
+      if (c.limb)
+        placed(s, "Arm", {0, 1.55f, 0.4f}, &e.sceneObject())
+            .addComponent<SphereCollider>()
+            .setRadius(0.1f);
     });
     t.start("s");
     t.frames(3);
