@@ -313,6 +313,12 @@ void AIMotor::OnReceiveAttack(const DamageRecord& damage, MeleeFighter* /*attack
 
 void AIMotor::die() {
   state = AIState::Dead;
+  // The fatal hit's recoil or reaction (or an attack) may still wait in the animator: it would
+  // take the body out of its death state, and its clip's end would stand it up again.
+  if (Animator* anim = characterAnimator()) {
+    for (const char* trigger : {"TriggerRecoil", "TriggerReaction", "ResetState", "WeakAttack"})
+      if (anim->hasParameter(trigger)) anim->resetTrigger(trigger);
+  }
   currentTarget.reset();
   if (NavAgent* a = agent.get()) a->setEnabled(false);
   if (MeleeManager* melee = meleeManager.get()) melee->breakAttack();

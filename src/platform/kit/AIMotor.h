@@ -29,7 +29,8 @@
 // damage event, and the ragdoll when the record asks for it.
 //
 // Death. At 0 health or less (noticed each frame) the character base's death plays (the
-// "isDead" parameter, the death state, the death listeners and `onDead`); the agent and the
+// "isDead" parameter, the death state, the death listeners and `onDead`); hit and attack
+// triggers still pending are dropped, so the death state stays; the agent and the
 // hit windows stop, the AI's routines end, the ragdoll takes over when `useRagdollOnDeath`,
 // and with `removeComponentsAfterDie` the agent, melee manager and colliders of the object
 // are removed.

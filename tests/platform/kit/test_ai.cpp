@@ -300,6 +300,22 @@ TEST(AIDeath, AtZeroHealthOrLessItDiesWithItsAnimationAndStops) {
   }
 }
 
+TEST(AIDeath, AFatalHitLeavesItInItsDeathStateAndKillsItOnce) {
+  for (bool reaction : {false, true}) {
+    SCOPED_TRACE(reaction ? "reaction" : "recoil");
+    HitLevel t;
+    int deaths = 0;
+    t.e->listenDeath([&](CharacterBase&) { ++deaths; });
+    t.e->TakeDamage(t.hit(100), reaction);
+    EXPECT_FALSE(t.e->isDead);  // noticed by its own loop, not inside the hit
+    t.frames(1);
+    EXPECT_TRUE(t.e->isDead);
+    t.frames(60);  // the hit's recoil or reaction does not take it out of its death
+    EXPECT_EQ(t.state("Enemy"), "Death");
+    EXPECT_EQ(deaths, 1);
+  }
+}
+
 TEST(AIDeath, ARagdollFallsFreely) {
   AILevel t;
   t.addScene("s", [&](Scene& s) {
