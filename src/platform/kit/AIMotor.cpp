@@ -124,7 +124,11 @@ void AIMotor::updateState(float dt) {
   NavAgent* a = agent.get();
   Animator* anim = characterAnimator();
   SceneObject* target = currentTarget.get();
-  if (!target) {
+  if (lyingDown(anim)) {
+    // Down as if dead while its health lasts: it lies still and lands no blows.
+    if (a) a->setStopped(true);
+    if (MeleeManager* melee = meleeManager.get(); melee && melee->attacking) melee->breakAttack();
+  } else if (!target) {
     state = AIState::Idle;
     if (a) a->setStopped(true);
   } else {
@@ -149,6 +153,10 @@ void AIMotor::updateState(float dt) {
     const float speed = a ? glm::length(a->velocity()) : 0.0f;
     anim->setFloat("InputVertical", chaseSpeed > 0.0f ? std::min(speed / chaseSpeed, 1.0f) : 0.0f);
   }
+}
+
+bool AIMotor::lyingDown(const Animator* anim) {
+  return anim && anim->hasParameter("isDead") && anim->getBool("isDead").value_or(false);
 }
 
 void AIMotor::attack() {

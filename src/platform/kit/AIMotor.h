@@ -16,7 +16,8 @@
 // target and attacks every `attackInterval` seconds: the animator's int "AttackID" is set to
 // a seeded random attack in [0, `attackCount`), the trigger "WeakAttack" fires, and the melee
 // manager on the character opens its timed hit window. The animator's float "InputVertical"
-// follows the agent's speed (0 to 1 of `chaseSpeed`).
+// follows the agent's speed (0 to 1 of `chaseSpeed`). While its animator's "isDead" is set
+// and its health lasts (a game rule has dropped it), it stands still and does not attack.
 //
 // Taking a hit (`TakeDamage`). Ignored while rolling, once the health is used up or while
 // the animator is disabled. Unless the record ignores defence or movement is locked, the
@@ -142,6 +143,8 @@ class AIMotor : public CharacterBase, public MeleeFighter {
   Sequence DestinationRoutine();
 
  private:
+  /// Whether its animator shows it dead ("isDead") while it still lives.
+  static bool lyingDown(const Animator* anim);
   void updateState(float dt);
   void updateRoll(float dt);
   void attack();

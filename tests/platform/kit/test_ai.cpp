@@ -123,6 +123,31 @@ TEST(AIMelee, ChasesThePlayerThenHitsHimOncePerAttackThroughTheHitWindow) {
   EXPECT_EQ(e.getComponent<MeleeManager>()->attackCount, 2);
 }
 
+TEST(AIMelee, AFighterWhoseAnimatorShowsItDeadNeitherChasesNorHits) {
+  // The "isDead" parameter set while it still has health (a fighter dropped by a game rule).
+  for (const Vec3& playerAt : {Vec3{0, 0, 5}, Vec3{0, 0, 1}}) {
+    SCOPED_TRACE(playerAt.z);
+    AILevel t;
+    t.addScene("s", [&](Scene& s) {
+      ground(s);
+      AILevel::player(s, playerAt);
+      t.enemy(s, "Enemy", {0, 0, 0}, 12);
+    });
+    t.start("s");
+    t.frames(1);
+    t.at("Enemy").getComponent<Animator>()->setBool("isDead", true);
+    t.run(3.0);
+    EXPECT_FLOAT_EQ(t.at("Player").getComponent<CharacterBase>()->currentHealth, 100.0f);
+    EXPECT_NEAR(t.at("Enemy").position().z, 0.0f, 1e-3f);
+    EXPECT_EQ(t.at("Enemy").getComponent<MeleeManager>()->attackCount, 0);
+    EXPECT_FALSE(t.ai("Enemy").isDead);
+    // Up again, it takes up the fight.
+    t.at("Enemy").getComponent<Animator>()->setBool("isDead", false);
+    t.run(2.5);
+    EXPECT_LT(t.at("Player").getComponent<CharacterBase>()->currentHealth, 100.0f);
+  }
+}
+
 TEST(AIMelee, AHitWindowSparesItsOwnBodyAndHitsEachTargetOnce) {
   AILevel t;
   t.addScene("s", [&](Scene& s) {
