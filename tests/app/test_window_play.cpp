@@ -168,6 +168,99 @@ TEST_F(WindowPlayTest, AShownPanelCoversItsRectangleAndAHiddenOneDoesNot) {
   EXPECT_FALSE(beside.r > 240 && beside.g < 20) << "the panel stays inside its rectangle";
 }
 
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string describe(const ScreenRect& r) {
+  std::ostringstream s;
+  s << "[" << r.x << ", " << r.y << " " << r.w << " x " << r.h << "]";
+  return s.str();
+}
+
+TEST_F(WindowPlayTest, TheLevelButtonsTileTheirGridAndEachLockMarksItsOwnButton) {
+  openGame("Level_Seletion");  // a fresh store: levels 2 to 6 locked
+  frames(2);
+  std::vector<ScreenRect> buttons;
+  for (int n = 1; n <= 9; ++n)
+    buttons.push_back(target("Canvas/Levels/Level" + std::to_string(n)).rect);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    // Three rows of three, all of one size.
+    EXPECT_NEAR(buttons[i].w, buttons[0].w, 0.01f) << "level " << i + 1;
+    EXPECT_NEAR(buttons[i].h, buttons[0].h, 0.01f) << "level " << i + 1;
+    EXPECT_NEAR(buttons[i].x, buttons[i % 3].x, 0.01f) << "level " << i + 1 << " in its column";
+    EXPECT_NEAR(buttons[i].y, buttons[i - i % 3].y, 0.01f) << "level " << i + 1 << " in its row";
+    for (size_t j = i + 1; j < buttons.size(); ++j)
+      EXPECT_FALSE(overlap(buttons[i], buttons[j]))
+          << "levels " << i + 1 << " " << describe(buttons[i]) << " and " << j + 1 << " "
+          << describe(buttons[j]);
+  }
+  std::vector<int> marks(buttons.size(), 0);
+  for (const UiItem& item : player_->drawList().ui)
+    if (item.kind == UiKind::Text && item.text == "locked")
+      for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].contains(item.rect.center())) ++marks[i];
+  EXPECT_EQ(marks, (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 0, 0}));
+}
+
+// The shooter's screen as a phone player holds it: the ammunition top-left, pause top-right,
+// the stick under the left thumb, the action buttons under the right one, nothing on top of
+// anything else.
+TEST_F(WindowPlayTest, TheShootersControlsSitUnderTheThumbsAndClearOfEachOther) {
+  struct Case {
+    const char* scene;
+    const char* dialogueOk;  ///< the opening dialogue's button, or null
+  };
+  for (Case c : {Case{"level2", "Canvas/BecomeMafia/OK"}, Case{"level4", nullptr},
+                 Case{"level5", nullptr}, Case{"level6", nullptr}}) {
+    SCOPED_TRACE(c.scene);
+    player_.reset();
+    session_.reset();
+    openGame(c.scene);
+    frames(3);
+    const DrawList& list = player_->drawList();
+    const float W = static_cast<float>(list.width), H = static_cast<float>(list.height);
+    const UiItem* ammo = nullptr;
+    for (const UiItem& item : list.ui)
+      if (item.kind == UiKind::Text && item.text.find(" / ") != std::string_view::npos)
+        ammo = &item;
+    ASSERT_NE(ammo, nullptr);
+    EXPECT_LT(ammo->rect.x + ammo->rect.w, W / 3) << describe(ammo->rect);
+    EXPECT_LT(ammo->rect.y + ammo->rect.h, H / 4) << describe(ammo->rect);
+    if (c.dialogueOk) {
+      const ScreenRect ok = target(c.dialogueOk).rect;
+      EXPECT_FALSE(overlap(ok, ammo->rect)) << describe(ok);
+      EXPECT_GT(ok.y, H / 2) << "the dialogue sits low, clear of the view " << describe(ok);
+      click(ok.center());
+    }
+    frames(5);
+    ASSERT_TRUE(object("Canvas/Controls").activeInHierarchy());
+    const ScreenRect pause = target("Canvas/Controls/Pause").rect;
+    EXPECT_GT(pause.center().x, W * 0.8f) << describe(pause);
+    EXPECT_LT(pause.center().y, H * 0.2f) << describe(pause);
+    const ScreenRect stick = target("Canvas/Controls/Stick/Knob").rect;
+    EXPECT_LT(stick.center().x, W * 0.3f) << describe(stick);
+    EXPECT_GT(stick.center().y, H * 0.6f) << describe(stick);
+    for (const char* name : {"AimButton", "FireButton", "ReloadButton", "CameraSideButton",
+                             "ScopeButton", "Punch", "Kick"}) {
+      const ScreenRect r = target(std::string("Canvas/Controls/") + name).rect;
+      EXPECT_GT(r.x, W * 0.6f) << name << " " << describe(r);
+      EXPECT_GT(r.y, H * 0.3f) << name << " " << describe(r);
+      EXPECT_LE(r.x + r.w, W) << name;
+      EXPECT_LE(r.y + r.h, H) << name;
+    }
+    const auto& targets = player_->drawList().targets;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      for (size_t j = i + 1; j < targets.size(); ++j) {
+        const SceneObject *a = targets[i].object, *b = targets[j].object;
+        if (a->parent() == b || b->parent() == a) continue;  // the knob lies on its pad
+        EXPECT_FALSE(overlap(targets[i].rect, targets[j].rect))
+            << a->name() << " and " << b->name();
+      }
+    }
+  }
+}
+
 TEST_F(WindowPlayTest, ThePlayerIsDrawnWhereTheCameraPutsHim) {
   openRoom();
   frames(1);
