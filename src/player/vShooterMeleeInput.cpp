@@ -1,6 +1,7 @@
 #include "player/vShooterMeleeInput.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/MissingReference.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputState.h"
@@ -99,12 +100,17 @@ Animator* vShooterMeleeInput::animator() {
   return characterAnimator();
 }
 
+Animator& vShooterMeleeInput::requireAnimator() {
+  if (Animator* a = animator()) return *a;
+  throw MissingReference(kTypeName, "animator", false);
+}
+
 // ---- start and physics step ---------------------------------------------------------
 
 void vShooterMeleeInput::onStart() {
   shooterManager = getComponent<WeaponManager>();
   MeleeCombatInput::onStart();
-  Animator& anim = *animator();
+  Animator& anim = requireAnimator();
   rightHand = anim.bone("RightHand");
   rightUpperArm = anim.bone("RightUpperArm");
   onlyArmsLayer = anim.layerIndex("OnlyArms");
@@ -247,7 +253,7 @@ void vShooterMeleeInput::ShotInput() {
 // ---- the aim behaviour pass ---------------------------------------------------------
 
 void vShooterMeleeInput::UpdateAimBehaviour() {
-  if (!updateIK && animator()->updateMode == AnimatorUpdateMode::Physics) return;
+  if (!updateIK && requireAnimator().updateMode == AnimatorUpdateMode::Physics) return;
   updateIK = false;
   SetHeadTrackOffSet();
   RotateRightArm();
@@ -397,7 +403,7 @@ void vShooterMeleeInput::UpdateMeleeAnimations() {
 void vShooterMeleeInput::UpdateShooterAnimations() {
   WeaponManager* manager = shooterManager.get();
   if (!manager) return;
-  Animator& anim = *animator();
+  Animator& anim = requireAnimator();
   const bool armed = hasWeapon();
   const float dt = stepTime();
   const MeleeManager* melee = meleeManager.get();

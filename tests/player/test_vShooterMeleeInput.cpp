@@ -260,6 +260,31 @@ TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   EXPECT_EQ(r.bullets(), 1);
 }
 
+TEST(vShooterMeleeInput, APlayerWithoutAnAnimatorLogsTheMissingReferenceAndRunsOn) {
+  // A player authored without an animator: the start and the animator steps end at the
+  // missing animator, which is logged; the frames go on.
+  KitFixture f;
+  f.addScene("s", [](Scene& s) {
+    ground(s);
+    mainCamera(s);
+    SceneObject& o = placed(s, "Player", {0, 0, 0});
+    o.setTag("Player");
+    characterBody(o);
+    o.addComponent<vThirdPersonController>();
+    o.addComponent<vShooterMeleeInput>();
+    o.addComponent<WeaponManager>();
+    o.addComponent<HeadTrack>();
+  });
+  f.start("s");
+  f.frames(5);
+  auto* shooter = &*f.scene().findActiveComponent<vShooterMeleeInput>();
+  f.rt.guard(shooter, [&] { shooter->UpdateAimBehaviour(); });
+  f.rt.guard(shooter, [&] { shooter->UpdateShooterAnimations(); });
+  ASSERT_FALSE(f.errors().empty());
+  for (const std::string& e : f.errors())
+    EXPECT_NE(e.find("missing reference"), std::string::npos) << e;
+}
+
 TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
