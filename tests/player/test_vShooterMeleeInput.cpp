@@ -48,6 +48,54 @@ TEST(vShooterMeleeInput, AimingStrafesShowsTheReticleAndTurnsOnTheGunsAim) {
   EXPECT_EQ(only.player->isStrafing, strafing);
 }
 
+TEST(vShooterMeleeInput, EachDeviceDrivesTheShooterThroughItsColumnOfBindings) {
+  struct Case {
+    InputDevice device;
+    const char *aim, *shot, *reload, *side, *scope;
+  };
+  const Case cases[] = {
+      {InputDevice::Keyboard, "Mouse1", "Mouse0", "R", "Tab", "Z"},
+      {InputDevice::Gamepad, "LT", "RT", "LB", "RightStickClick", "RB"},
+      {InputDevice::Touch, "LT", "RT", "LB", "RightStickClick", "RB"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.aim);
+    ShooterRange r;
+    r.open([](Scene& s, ShooterRange&) {
+      SceneObject* pistol = s.findPath("Player/RightUpperArm/RightHand/Pistol");
+      pistol->getComponent<vShooterWeapon>()->scopeTarget =
+          &placed(s, "Scope", {0, 0.1f, 0}, pistol);
+    });
+    r.input().setDevice(k.device);
+    r.gun->ammo = 5;
+    r.hold(k.aim);
+    r.frames(3);
+    EXPECT_TRUE(r.shooter->isAiming);
+    // A held trigger fires a semi-automatic gun once.
+    r.hold(k.shot);
+    r.frames(10);
+    r.release(k.shot);
+    r.frames(2);
+    EXPECT_EQ(r.shots(), 1);
+    r.press(k.scope);
+    r.frames(2);
+    EXPECT_TRUE(r.shooter->isUsingScopeView);
+    r.press(k.side);
+    r.frames(2);
+    EXPECT_TRUE(r.shooter->isCameraRightSwitched);
+    r.release(k.aim);
+    r.frames(2);
+    EXPECT_FALSE(r.shooter->isAiming);
+    EXPECT_FALSE(r.shooter->isUsingScopeView);
+    // With a gun in hand the reload control reloads and never blocks.
+    r.hold(k.reload);
+    r.frames(2);
+    EXPECT_EQ(r.gun->ammo, 12);
+    EXPECT_FALSE(r.shooter->isBlocking);
+    r.release(k.reload);
+  }
+}
+
 TEST(vShooterMeleeInput, OnlyFreeLocomotionLogsAndDoesNotAim) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
