@@ -420,6 +420,24 @@ TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn)
   EXPECT_NEAR(in.axis("Vertical"), 0.5f, 1e-4f);
 }
 
+TEST(OnScreenJoystick, ARangeOfZeroOrLessKeepsTheKnobAtRestAndTheAxesAtZero) {
+  for (int range : {0, -50}) {
+    SCOPED_TRACE(range);
+    KitFixture f;
+    installPointerInput(f.rt);
+    f.addScene("s", [range](Scene& s) {
+      placed(s, "Knob", {200, 100, 0}).addComponent<OnScreenJoystick>().MovementRange = range;
+    });
+    f.start("s");
+    f.frames(1);
+    f.rt.service<PointerInput>().drag(f.at("Knob"), {40, -30});
+    f.frames(1);
+    EXPECT_EQ(f.input().axis("Horizontal"), 0.0f);
+    EXPECT_EQ(f.input().axis("Vertical"), 0.0f);
+    EXPECT_EQ(f.at("Knob").localPosition(), (Vec3{200, 100, 0}));
+  }
+}
+
 TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
   KitFixture f;
   installPointerInput(f.rt);
