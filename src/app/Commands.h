@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/WindowPlayer.h"
+#include "platform/input/InputDevice.h"
+
 namespace sf {
 
 struct RunOptions {
@@ -16,11 +19,27 @@ struct RunOptions {
   std::filesystem::path prefs;
   std::string scene;
   double seconds = 10.0;
+  /// Shows the run in a window (the trace is the same).
+  bool watch = false;
+  WindowOptions window;
+};
+
+struct PlayOptions {
+  std::string scene;            // empty: the build's first scene
+  std::filesystem::path build;  // empty: the bundled build
+  std::filesystem::path prefs;  // empty: the per-user store
+  std::optional<double> frameRate;
+  InputDevice device = InputDevice::Keyboard;
+  std::filesystem::path record;  // write the session here as a scenario
+  WindowOptions window;
 };
 
 /// `streetfall run`: 0 when every expectation held, 1 when one failed, 2 when a file could
 /// not be read (the reasons on `err`, nothing run).
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
+/// `streetfall play`: the game in a window, in real time; the game's log is the trace on
+/// `out`. 0 when the session ran, 2 when the build, the scene or the window could not be opened.
+int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall check [FILE...]`: 0 when everything is valid, 2 otherwise (every error listed).
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
                  std::ostream& err);

@@ -81,7 +81,11 @@ ScenarioRunner::~ScenarioRunner() {
 
 Runtime& ScenarioRunner::runtime() { return session_.runtime(); }
 
-void ScenarioRunner::frame() { session_.runtime().runFrame(); }
+bool ScenarioRunner::frame() {
+  session_.runtime().runFrame();
+  if (frameHook_ && !frameHook_()) stop();
+  return !result_.stopped;
+}
 
 RunResult ScenarioRunner::run() {
   Runtime& rt = session_.runtime();
@@ -169,12 +173,14 @@ void ScenarioRunner::perform(const Step& step, size_t index) {
 void WaitStep::perform(ScenarioRunner& run) const {
   Runtime& rt = run.runtime();
   double target = std::max(0.0, rt.unscaledTime()) + seconds;
-  if (rt.frameCount() < 0) run.frame();  // frame 0 is the instant the scene starts
-  while (rt.unscaledTime() < target - 1e-9) run.frame();
+  if (rt.frameCount() < 0 && !run.frame()) return;  // frame 0 is the instant the scene starts
+  while (rt.unscaledTime() < target - 1e-9)
+    if (!run.frame()) return;
 }
 
 void FramesStep::perform(ScenarioRunner& run) const {
-  for (int i = 0; i < count; ++i) run.frame();
+  for (int i = 0; i < count; ++i)
+    if (!run.frame()) return;
 }
 
 void UntilStep::perform(ScenarioRunner& run) const {
@@ -187,7 +193,7 @@ void UntilStep::perform(ScenarioRunner& run) const {
       run.stop();
       return;
     }
-    run.frame();
+    if (!run.frame()) return;
   }
   run.record(true, describe(expectation), found);
 }

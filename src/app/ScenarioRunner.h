@@ -5,6 +5,7 @@
 // ScenarioRunner.cpp) and what each expectation checks is its `holds` (ScenarioChecks.cpp),
 // both written against the public part of this class.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -35,6 +36,9 @@ class ScenarioRunner {
   /// "N passed, M failed" line.
   RunResult run();
 
+  /// Called after every frame (a window shows it there); returning false stops the run.
+  void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+
   /// Whether an expectation holds now; `found` says what was found when it does not.
   bool holds(const Expectation& e, std::string& found);
 
@@ -42,8 +46,8 @@ class ScenarioRunner {
 
   GameSession& session() { return session_; }
   Runtime& runtime();
-  /// Runs one frame.
-  void frame();
+  /// Runs one frame; false when the frame hook stopped the run there.
+  bool frame();
   /// Counts an expectation and traces `ok WHAT` or `FAIL WHAT (found FOUND)`.
   void record(bool ok, const std::string& what, const std::string& found);
   /// The step being performed could not act: counts as a failed expectation.
@@ -74,6 +78,7 @@ class ScenarioRunner {
   int logObserver_ = 0;
   const Step* step_ = nullptr;  ///< the step being performed
   size_t stepIndex_ = 0;
+  std::function<bool()> frameHook_;
 };
 
 }  // namespace sf

@@ -1,5 +1,5 @@
-// streetfall: plays the game headless from a scenario or a scene, checks scene files,
-// lists component types and plays the bundled demo.
+// streetfall: plays the game in a window or headless from a scenario or a scene, checks
+// scene files, lists component types and plays the bundled demo.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
   CLI::App app{
-      "Streetfall: the game played headless, with scripted input and a deterministic trace."};
+      "Streetfall: the game in a window, or played headless with scripted input and a "
+      "deterministic trace."};
   app.require_subcommand(1);
 
   sf::RunOptions run;
@@ -25,6 +26,40 @@ int main(int argc, char** argv) {
                      "Play this scene of the build without input instead of a scenario.");
   runCmd->add_option("--seconds", run.seconds, "With --scene: how long to play (default 10).")
       ->check(CLI::Range(0.0, 86400.0));
+
+  // What a window shows, for `run --watch` and `play`.
+  auto windowOptions = [](CLI::App* cmd, sf::WindowOptions& w, std::string& view) {
+    cmd->add_option("--frames", w.frames, "Stop after this many frames.")
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--screenshot", w.screenshot, "Write the last frame as a PNG file.");
+    cmd->add_option("--view", view,
+                    "camera (default); top: a map of the level from above; follow: from behind "
+                    "the player.")
+        ->check(CLI::IsMember({"camera", "top", "follow"}));
+    cmd->add_option("--speed", w.speed, "How fast the clock runs (1: real time).")
+        ->check(CLI::Range(0.01, 1000.0));
+    cmd->add_flag("--mute", w.mute, "No sound.");
+    cmd->add_flag("--debug", w.debug, "Start with the debug overlay (F1 toggles it).");
+  };
+  std::string runView;
+  runCmd->add_flag("--watch", run.watch, "Show the run in a window; the trace is the same.");
+  windowOptions(runCmd, run.window, runView);
+
+  sf::PlayOptions playOptions;
+  std::string playView, playDevice = "keyboard";
+  double playFrameRate = 0;
+  auto* playCmd = app.add_subcommand("play", "Play the game in a window.");
+  playCmd->add_option("--scene", playOptions.scene, "Start in this scene (default: the first).");
+  playCmd->add_option("--build", playOptions.build,
+                      "The build file (default: the bundled game's).");
+  playCmd->add_option("--prefs", playOptions.prefs,
+                      "The preferences store file (default: the per-user data directory).");
+  playCmd->add_option("--frame-rate", playFrameRate, "Fix the frame rate of the game.")
+      ->check(CLI::Range(1.0, 10000.0));
+  playCmd->add_option("--device", playDevice, "The input device: keyboard, gamepad or touch.")
+      ->check(CLI::IsMember({"keyboard", "gamepad", "touch"}));
+  playCmd->add_option("--record", playOptions.record, "Write the session as a scenario file.");
+  windowOptions(playCmd, playOptions.window, playView);
 
   std::vector<std::string> checkFiles;
   auto* checkCmd = app.add_subcommand(
@@ -63,7 +98,24 @@ int main(int argc, char** argv) {
     run.build = buildFile;
     if (frameRate > 0) run.frameRate = frameRate;
     run.prefs = prefsFile;
+    run.window.topView = runView == "top";
+    run.window.follow = runView == "follow";
+    bool windowAsked = run.window.frames > 0 || !run.window.screenshot.empty() ||
+                       !runView.empty() || run.window.speed != 1.0 || run.window.mute ||
+                       run.window.debug;
+    if (windowAsked && !run.watch) {
+      std::cerr << "streetfall run: --frames, --screenshot, --view, --speed, --mute and --debug "
+                   "need --watch\n";
+      return 2;
+    }
     return sf::runCommand(run, std::cout, std::cerr);
+  }
+  if (*playCmd) {
+    playOptions.window.topView = playView == "top";
+    playOptions.window.follow = playView == "follow";
+    if (playFrameRate > 0) playOptions.frameRate = playFrameRate;
+    playOptions.device = *sf::deviceFromName(playDevice);
+    return sf::playCommand(playOptions, std::cout, std::cerr);
   }
   if (*checkCmd) {
     std::vector<std::filesystem::path> files(checkFiles.begin(), checkFiles.end());

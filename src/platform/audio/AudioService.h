@@ -22,6 +22,8 @@ class AudioService {
   bool listenerPaused() const { return paused_; }
 
   void setPlayObserver(PlayObserver observer) { observer_ = std::move(observer); }
+  /// Told of every play as well, apart from the observer: where a window makes it heard.
+  void setOutput(PlayObserver output) { output_ = std::move(output); }
   /// Called by a source for each play; counts it and tells the observer.
   void played(const AudioSource& source, const AudioClipAsset& clip);
   /// Plays of every source since the runtime began.
@@ -29,6 +31,7 @@ class AudioService {
 
  private:
   PlayObserver observer_;
+  PlayObserver output_;
   int plays_ = 0;
   bool paused_ = false;
 };

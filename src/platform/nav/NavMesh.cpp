@@ -660,6 +660,29 @@ bool NavMesh::isBuilt() const { return impl_->query != nullptr; }
 const NavMeshSettings& NavMesh::settings() const { return impl_->settings; }
 size_t NavMesh::polygonCount() const { return impl_->polygons; }
 
+void NavMesh::collectTriangles(std::vector<Vec3>& triangles) const {
+  triangles.clear();
+  if (!isBuilt()) return;
+  const dtNavMesh& nav = *impl_->mesh;
+  for (int t = 0; t < nav.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = nav.getTile(t);
+    if (!tile || !tile->header) continue;
+    auto vertex = [&](int i) {
+      return Vec3{tile->verts[i * 3], tile->verts[i * 3 + 1], tile->verts[i * 3 + 2]};
+    };
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      // A convex polygon as a fan from its first corner.
+      for (int k = 2; k < poly.vertCount; ++k) {
+        triangles.push_back(vertex(poly.verts[0]));
+        triangles.push_back(vertex(poly.verts[k - 1]));
+        triangles.push_back(vertex(poly.verts[k]));
+      }
+    }
+  }
+}
+
 std::optional<Vec3> NavMesh::nearestPoint(const Vec3& point) const {
   if (!isBuilt()) return std::nullopt;
   dtPolyRef ref = 0;

@@ -63,6 +63,10 @@ class NavMesh {
   const NavMeshSettings& settings() const;
   size_t polygonCount() const;
 
+  /// The mesh's walkable polygons as triangles (three corners each, world positions), for
+  /// drawing a map of the level. Empty when the mesh is.
+  void collectTriangles(std::vector<Vec3>& triangles) const;
+
   /// The point of the mesh nearest to `point`, searched up to 64 m sideways and 32 m up or
   /// down; nothing when the mesh is empty or no polygon is that close.
   std::optional<Vec3> nearestPoint(const Vec3& point) const;

@@ -1,5 +1,7 @@
 #include "platform/prefs/PreferencesStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -695,6 +697,14 @@ void PreferencesStore::clear() {
   pending_.clear();
   clearPending_ = true;
   write({});
+}
+
+std::vector<std::string> PreferencesStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace sf

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "platform/core/StringHash.h"
 
@@ -99,6 +100,8 @@ class PreferencesStore {
   /// Removes every key in one transaction.
   void clear();
 
+  /// Every key, in key order (for a record of the store's contents).
+  [[nodiscard]] std::vector<std::string> keys() const;
   /// Number of keys held.
   [[nodiscard]] std::size_t size() const { return values_.size(); }
   /// The file in use (also when read-only); empty when the store lives in memory.

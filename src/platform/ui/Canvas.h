@@ -1,7 +1,7 @@
 #pragma once
-// Marks the root of a user-interface group (a panel tree). It has no behaviour of its own;
-// the elements below it are ordinary scene objects whose screen position is their local x, y
-// (see PointerInput).
+// Marks the root of a user-interface group (a panel tree). The elements below it are
+// ordinary scene objects; a UiLayout on each places it against the canvas's reference
+// resolution, and a window scales that resolution to fit its own size (see UiLayout).
 
 #include "platform/core/TypeBuilder.h"
 
@@ -11,6 +11,9 @@ class Canvas : public Behaviour {
   SF_COMPONENT(Canvas, Behaviour)
  public:
   static void describe(TypeBuilder<Canvas>& t);
+
+  /// The screen size the layout is authored for, in reference units (width, height).
+  Vec2 referenceResolution{1280.0f, 720.0f};
 };
 
 }  // namespace sf

@@ -2,11 +2,16 @@
 
 namespace sf {
 
+std::vector<std::string> choiceNames(TextAlignment) { return {"left", "center", "right"}; }
+
 SF_DEFINE_COMPONENT(Text)
 
 void Text::describe(TypeBuilder<Text>& t) {
-  t.summary("a text label");
+  t.summary("a text label: its text, size in reference units, color and alignment");
   t.field("text", &Text::text);
+  t.field("size", &Text::size);
+  t.field("color", &Text::color);
+  t.field("alignment", &Text::alignment);
 }
 
 }  // namespace sf

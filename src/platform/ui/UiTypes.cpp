@@ -3,10 +3,12 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TouchButton.h"
+#include "platform/ui/UiLayout.h"
 
 namespace sf {
 
@@ -17,6 +19,8 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Slider>();
   registry.add<ShowHide>();
   registry.add<TouchButton>();
+  registry.add<UiLayout>();
+  registry.add<Image>();
 }
 
 }  // namespace sf

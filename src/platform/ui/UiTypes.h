@@ -2,6 +2,6 @@
 
 namespace sf {
 class TypeRegistry;
-/// Registers the user interface's component types (Canvas, Button, Text, Slider).
+/// Registers the user interface's component types (Canvas, Button, Text, Slider, layout, image).
 void registerUiTypes(TypeRegistry& registry);
 }  // namespace sf

@@ -75,10 +75,13 @@ TEST(AudioSource, OneShotsOverlapAndEveryPlayCountsAndIsObserved) {
   AudioClipAsset& loop = f.sound("engine", 0.2);
   AudioClipAsset& shot = f.sound("shot", 1.0);
   AudioSource& a = f.source(&loop);
-  std::vector<std::string> heard;
+  std::vector<std::string> heard, output;
   f.rt.service<AudioService>().setPlayObserver([&](const AudioSource& s, const AudioClipAsset& c) {
     heard.push_back(s.sceneObject().path() + ":" + c.name());
   });
+  // Where a window makes them heard: told of the same plays, beside the trace's observer.
+  f.rt.service<AudioService>().setOutput(
+      [&](const AudioSource&, const AudioClipAsset& c) { output.push_back(c.name()); });
   f.frames(1);
   a.playOneShot(shot);
   a.play();
@@ -89,6 +92,7 @@ TEST(AudioSource, OneShotsOverlapAndEveryPlayCountsAndIsObserved) {
   EXPECT_FALSE(a.isPlaying());
   EXPECT_EQ(a.playCount(), 2);
   EXPECT_EQ(heard, (std::vector<std::string>{"Speaker:shot", "Speaker:engine"}));
+  EXPECT_EQ(output, (std::vector<std::string>{"shot", "engine"}));
   EXPECT_EQ(f.rt.service<AudioService>().totalPlays(), 2);
 }
 

@@ -254,10 +254,13 @@ TEST(UiTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
     const char* type;
     std::vector<std::string> fields;
   };
-  const Case cases[] = {{"Canvas", {"enabled"}},
-                        {"Button", {"enabled", "onClick", "interactable", "blockedBy"}},
-                        {"Text", {"enabled", "text"}},
-                        {"Slider", {"enabled", "value", "min", "max"}}};
+  const Case cases[] = {
+      {"Canvas", {"enabled", "referenceResolution"}},
+      {"Button", {"enabled", "onClick", "interactable", "blockedBy"}},
+      {"Text", {"enabled", "text", "size", "color", "alignment"}},
+      {"Slider", {"enabled", "value", "min", "max"}},
+      {"UiLayout", {"enabled", "anchorMin", "anchorMax", "pivot", "size", "offset"}},
+      {"Image", {"enabled", "color", "alpha"}}};
   for (const Case& c : cases) {
     const TypeInfo* t = registry.find(c.type);
     ASSERT_NE(t, nullptr) << c.type;

@@ -1,0 +1,633 @@
+#include "platform/render/DrawListBuilder.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/services/Camera.h"
+#include "platform/services/Light.h"
+#include "platform/services/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+
+namespace sf {
+
+namespace {
+
+constexpr size_t kTrailCapacity = 8192;
+constexpr float kTrailStep = 0.25f;  // m between recorded points of the player's path
+
+// Automatic layout, reference units.
+constexpr float kColumnGap = 16.0f;
+constexpr float kButtonWidth = 360.0f, kButtonHeight = 64.0f;
+constexpr float kTextWidth = 900.0f;
+constexpr float kLabelSize = 28.0f;
+
+const Vec4 kButtonFace{0.16f, 0.30f, 0.55f, 0.94f};
+const Vec4 kButtonFaceOff{0.30f, 0.30f, 0.32f, 0.75f};
+const Vec4 kSliderTrack{0.22f, 0.24f, 0.30f, 0.90f};
+const Vec4 kSliderFill{0.95f, 0.75f, 0.20f, 1.0f};
+const Vec4 kSolidOutline{0.20f, 1.0f, 0.35f, 1.0f};
+const Vec4 kTriggerOutline{1.0f, 0.85f, 0.10f, 1.0f};
+const Vec4 kPathColor{0.10f, 0.90f, 1.0f, 1.0f};
+const Vec4 kTrailColor{1.0f, 0.30f, 0.80f, 1.0f};
+const Vec4 kNavColor{0.25f, 0.55f, 1.0f, 0.55f};
+const Vec4 kLabelColor{1.0f, 1.0f, 0.85f, 1.0f};
+const Vec4 kMarkColor{0.95f, 0.95f, 0.95f, 1.0f};
+const Vec4 kLockShade{0.05f, 0.05f, 0.07f, 0.6f};
+const Vec4 kTouchFace{0.85f, 0.88f, 0.95f, 0.22f};
+constexpr std::string_view kLockText = "locked";
+const Vec2 kPlacedSize{160.0f, 100.0f};
+// A scene with nothing in its world (a menu) is drawn on a dark backdrop without the grid.
+const Vec3 kMenuBackdrop{0.07f, 0.08f, 0.11f};
+
+DrawShape drawShape(ColliderShape s) {
+  switch (s) {
+    case ColliderShape::Sphere:
+      return DrawShape::Sphere;
+    case ColliderShape::Capsule:
+      return DrawShape::Capsule;
+    case ColliderShape::Box:
+      break;
+  }
+  return DrawShape::Box;
+}
+
+Vec3 shapeSize(const ColliderDef& d) {
+  switch (d.shape) {
+    case ColliderShape::Sphere:
+      return Vec3{d.radius * 2.0f};
+    case ColliderShape::Capsule:
+      return Vec3{d.radius * 2.0f, std::max(d.height, d.radius * 2.0f), d.radius * 2.0f};
+    case ColliderShape::Box:
+      break;
+  }
+  return d.size;
+}
+
+bool hearsPointer(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (dynamic_cast<const PointerHandler*>(c.get()) && c->enabled()) return true;
+  return false;
+}
+
+/// An element that takes a place in an automatic column: a button, a slider, or a text or an
+/// image with nothing inside it (one with children is a panel, which fills its parent).
+bool inColumn(const SceneObject& o) {
+  if (o.getComponent<Button>() || o.getComponent<Slider>()) return true;
+  return (o.getComponent<Text>() || o.getComponent<Image>() || hearsPointer(o)) &&
+         o.children().empty();
+}
+
+/// An element whose children, when they have no layout, fill it (a button's label).
+bool fillsChildren(const SceneObject& o) {
+  return o.getComponent<Button>() || o.getComponent<Slider>();
+}
+
+/// An element placed by its local position (screen units from its parent's centre), as the
+/// pointer input reads it, when it has no layout.
+bool placedByPosition(const SceneObject& o) {
+  const Vec3& p = o.localPosition();
+  return p.x != 0.0f || p.y != 0.0f;
+}
+
+/// The text an element shows on itself or in a direct child.
+const Text* ownLabel(const SceneObject& o) {
+  if (const Text* t = o.getComponent<Text>()) return t;
+  for (const SceneObject* c : o.children())
+    if (c->activeInHierarchy())
+      if (const Text* t = c->getComponent<Text>()) return t;
+  return nullptr;
+}
+
+/// Height in reference units of an element placed in an automatic column.
+float columnHeight(const SceneObject& o) {
+  if (const Text* t = o.getComponent<Text>(); t && !o.getComponent<Button>())
+    return std::max(t->size * 1.5f, 24.0f);
+  if (o.getComponent<Slider>()) return 32.0f;
+  return kButtonHeight;
+}
+
+float columnWidth(const SceneObject& o) {
+  if (o.getComponent<Text>() && !o.getComponent<Button>()) return kTextWidth;
+  return kButtonWidth;
+}
+
+}  // namespace
+
+DrawListBuilder::DrawListBuilder() {
+  trail_.reserve(kTrailCapacity);
+  path_.reserve(256);
+  columnHeights_.reserve(64);
+}
+
+void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) {
+  out.clear();
+  out.width = width;
+  out.height = height;
+  window_ = Vec2{static_cast<float>(width), static_cast<float>(height)};
+  out.grid = !options.topView;
+  buildLight(scene, out);
+  for (SceneObject* root : scene.roots())
+    if (root->activeInHierarchy()) walk(*root, out);
+  buildCamera(scene, out);
+  if (out.items.empty() && !options.topView) {
+    out.grid = false;
+    out.clearColor = kMenuBackdrop;
+  } else {
+    out.clearColor = DrawList{}.clearColor;
+  }
+  updateTrail(scene);
+  if (options.debug) addDebug(scene, out);
+  if (options.topView) {
+    addMap(scene, out);
+    return;
+  }
+  for (SceneObject* root : scene.roots())
+    if (root->activeInHierarchy()) findCanvases(*root, out);
+}
+
+// --- camera and light ------------------------------------------------------------------------
+
+void DrawListBuilder::buildCamera(Scene& scene, DrawList& out) {
+  float aspect = window_.y > 0.0f ? window_.x / window_.y : 1.0f;
+  DrawCamera& cam = out.camera;
+  if (options.topView) {
+    // The whole level from above, +z up the screen: the bounds of everything drawn.
+    Vec2 lo{-10.0f}, hi{10.0f};
+    bool first = true;
+    for (const DrawItem& item : out.items) {
+      float reach = 0.5f * std::max(item.size.x, item.size.z);
+      Vec2 p{item.position.x, item.position.z};
+      Vec2 a = p - Vec2{reach}, b = p + Vec2{reach};
+      lo = first ? a : glm::min(lo, a);
+      hi = first ? b : glm::max(hi, b);
+      first = false;
+    }
+    Vec2 center = (lo + hi) * 0.5f;
+    Vec2 half = (hi - lo) * 0.5f * 1.05f;
+    half = glm::max(half, Vec2{1.0f});
+    if (half.x / half.y < aspect)
+      half.x = half.y * aspect;
+    else
+      half.y = half.x / aspect;
+    cam.position = Vec3{center.x, 200.0f, center.y};
+    cam.view = glm::lookAtLH(cam.position, Vec3{center.x, 0.0f, center.y}, math::kForward);
+    cam.projection = glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, 1.0f, 400.0f);
+    cam.orthographic = true;
+    return;
+  }
+  cam.orthographic = false;
+  if (options.followPlayer)
+    if (SceneObject* player = scene.findWithTag("Player")) {
+      Vec3 p = player->position();
+      Vec3 back = math::normalized(Vec3{player->forward().x, 0.0f, player->forward().z});
+      if (glm::length(back) < 0.5f) back = math::kForward;
+      Vec3 target = p + Vec3{0.0f, 1.2f, 0.0f};
+      cam.position = p - back * 5.0f + Vec3{0.0f, 2.6f, 0.0f};
+      cam.view = glm::lookAtLH(cam.position, target, math::kUp);
+      cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.1f, 1000.0f);
+      return;
+    }
+  // The main camera; in a cut-scene that shows another one, the first active camera.
+  Camera* c = Camera::main(scene);
+  if (!c) c = scene.findActiveComponent<Camera>();
+  if (c) {
+    const SceneObject& o = c->sceneObject();
+    cam.position = o.position();
+    cam.view = glm::lookAtLH(cam.position, cam.position + o.forward(), o.up());
+    cam.projection = glm::perspectiveLH_NO(glm::radians(c->fieldOfView), aspect, 0.1f,
+                                           std::max(c->farClip, 1.0f));
+  } else {
+    cam.position = Vec3{0.0f, 8.0f, -14.0f};
+    cam.view = glm::lookAtLH(cam.position, Vec3{0.0f}, math::kUp);
+    cam.projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.1f, 1000.0f);
+  }
+}
+
+void DrawListBuilder::buildLight(Scene& scene, DrawList& out) {
+  out.light = DrawLight{};
+  if (Light* l = scene.findActiveComponent<Light>()) {
+    Vec3 d = math::normalized(l->sceneObject().forward());
+    if (glm::length(d) > 0.5f) out.light.direction = d;
+  }
+}
+
+// --- the world -------------------------------------------------------------------------------
+
+void DrawListBuilder::walk(SceneObject& object, DrawList& out) {
+  addObject(object, out);
+  for (SceneObject* child : object.children())
+    if (child->activeInHierarchy()) walk(*child, out);
+}
+
+void DrawListBuilder::addItem(const DrawItem& item, DrawList& out) {
+  out.items.push_back(item);
+  if (item.shape != DrawShape::Capsule) return;
+  // A character's facing mark: a visor in front of the head.
+  float r = item.size.x * 0.5f;
+  DrawItem mark;
+  mark.shape = DrawShape::Box;
+  mark.rotation = item.rotation;
+  mark.size = Vec3{r * 1.1f, item.size.y * 0.08f, r * 0.5f};
+  mark.position = item.position + item.rotation * Vec3{0.0f, item.size.y * 0.30f, r * 0.85f};
+  mark.color = kMarkColor;
+  out.items.push_back(mark);
+}
+
+void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
+  const MeshRenderer* mesh = nullptr;
+  const Collider* firstCollider = nullptr;
+  bool anySolid = false;
+  for (const auto& c : object.components()) {
+    if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+      // A look switched off hides the object; its colliders are not drawn in its place.
+      if (!m->enabled()) return;
+      if (!mesh) mesh = m;
+    }
+    if (auto* col = dynamic_cast<const Collider*>(c.get())) {
+      if (!firstCollider) firstCollider = col;
+      if (col->enabled() && !col->isTrigger()) anySolid = true;
+    }
+  }
+  if (!mesh) {
+    if (!anySolid) return;
+    for (const auto& c : object.components())
+      if (auto* col = dynamic_cast<const Collider*>(c.get()))
+        if (col->enabled() && !col->isTrigger()) addColliderShape(*col, kColliderColor, out);
+    return;
+  }
+  Vec4 color{mesh->color, 1.0f};
+  if (mesh->shape == MeshShape::Auto && firstCollider) {
+    addColliderShape(*firstCollider, color, out);
+    return;
+  }
+  DrawItem item;
+  item.object = &object;
+  item.color = color;
+  Vec3 scale = object.lossyScale();
+  Vec3 size = mesh->size;
+  switch (mesh->shape) {
+    case MeshShape::Auto:
+    case MeshShape::Box:
+      item.shape = DrawShape::Box;
+      if (size == Vec3{0.0f}) size = Vec3{0.5f};
+      break;
+    case MeshShape::Sphere:
+      item.shape = DrawShape::Sphere;
+      if (size == Vec3{0.0f}) size = Vec3{1.0f};
+      break;
+    case MeshShape::Capsule:
+      item.shape = DrawShape::Capsule;
+      if (size == Vec3{0.0f}) size = Vec3{0.6f, 1.8f, 0.6f};
+      break;
+    case MeshShape::Cylinder:
+      item.shape = DrawShape::Cylinder;
+      if (size == Vec3{0.0f}) size = Vec3{1.0f, 2.0f, 1.0f};
+      break;
+    case MeshShape::Plane:
+      item.shape = DrawShape::Plane;
+      if (size == Vec3{0.0f}) size = Vec3{10.0f, 0.0f, 10.0f};
+      break;
+  }
+  item.size = size * glm::abs(scale);
+  item.rotation = object.rotation();
+  item.position = object.transformPoint(mesh->center);
+  addItem(item, out);
+}
+
+void DrawListBuilder::addColliderShape(const Collider& collider, const Vec4& color, DrawList& out) {
+  ColliderDef d = collider.worldShape();
+  DrawItem item;
+  item.object = &collider.sceneObject();
+  item.shape = drawShape(d.shape);
+  item.size = shapeSize(d);
+  item.rotation = d.rotation;
+  item.position = d.position + d.rotation * d.center;
+  item.color = color;
+  addItem(item, out);
+}
+
+// --- the debug overlay and the map ------------------------------------------------------------
+
+void DrawListBuilder::addOutline(const Collider& collider, const Vec4& color, DrawList& out) {
+  ColliderDef d = collider.worldShape();
+  Vec3 c = d.position + d.rotation * d.center;
+  auto line = [&](Vec3 a, Vec3 b) {
+    out.lines.push_back({c + d.rotation * a, c + d.rotation * b, color});
+  };
+  if (d.shape == ColliderShape::Box) {
+    Vec3 h = d.size * 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+      int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      for (int su = -1; su <= 1; su += 2)
+        for (int sv = -1; sv <= 1; sv += 2) {
+          Vec3 a{0.0f}, b{0.0f};
+          a[axis] = -h[axis];
+          b[axis] = h[axis];
+          a[u] = b[u] = su * h[u];
+          a[v] = b[v] = sv * h[v];
+          line(a, b);
+        }
+    }
+    return;
+  }
+  // Spheres and capsules: three rings (a capsule's at its two cap centres and its middle) and
+  // four upright lines for a capsule.
+  float r = d.radius;
+  float half = d.shape == ColliderShape::Capsule ? std::max(0.0f, d.height * 0.5f - r) : 0.0f;
+  constexpr int kSegments = 16;
+  for (int i = 0; i < kSegments; ++i) {
+    float a0 = glm::two_pi<float>() * static_cast<float>(i) / kSegments;
+    float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kSegments;
+    Vec3 p0{std::cos(a0) * r, 0.0f, std::sin(a0) * r}, p1{std::cos(a1) * r, 0.0f, std::sin(a1) * r};
+    for (float y : {-half, half}) line(p0 + Vec3{0, y, 0}, p1 + Vec3{0, y, 0});
+    line(Vec3{0.0f, p0.x, p0.z}, Vec3{0.0f, p1.x, p1.z});
+    line(Vec3{p0.x, p0.z, 0.0f}, Vec3{p1.x, p1.z, 0.0f});
+  }
+  if (half > 0.0f)
+    for (Vec3 side : {Vec3{r, 0, 0}, Vec3{-r, 0, 0}, Vec3{0, 0, r}, Vec3{0, 0, -r}})
+      line(side - Vec3{0, half, 0}, side + Vec3{0, half, 0});
+}
+
+void DrawListBuilder::addDebug(Scene& scene, DrawList& out) {
+  const std::vector<SceneObject*>& roots = scene.roots();
+  // Colliders and triggers of every active object, depth first.
+  auto visit = [&](auto& self, SceneObject& o) -> void {
+    for (const auto& c : o.components()) {
+      if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->enabled())
+        addOutline(*col, col->isTrigger() ? kTriggerOutline : kSolidOutline, out);
+      if (auto* agent = dynamic_cast<const NavAgent*>(c.get());
+          agent && agent->isActiveAndEnabled() && agent->hasDestination()) {
+        const NavMesh* mesh = nullptr;
+        if (auto* nav = scene.findSystem<NavigationSystem>()) mesh = nav->mesh();
+        if (mesh && mesh->findPath(o.position(), agent->destination(), path_)) {
+          for (size_t i = 1; i < path_.size(); ++i)
+            out.lines.push_back(
+                {path_[i - 1] + Vec3{0, 0.05f, 0}, path_[i] + Vec3{0, 0.05f, 0}, kPathColor});
+        } else {
+          out.lines.push_back({o.position(), agent->destination(), kPathColor});
+        }
+      }
+      if (auto* anim = dynamic_cast<const Animator*>(c.get());
+          anim && anim->isActiveAndEnabled() && anim->layerCount() > 0 && !options.topView) {
+        Vec2 at;
+        if (project(o.position() + Vec3{0.0f, 2.2f, 0.0f}, out, at)) {
+          UiItem label;
+          label.kind = UiKind::Text;
+          label.text = anim->currentStateName(0);
+          label.textSize = 18.0f;
+          label.color = kLabelColor;
+          label.rect = ScreenRect{at.x - 150.0f, at.y - 12.0f, 300.0f, 24.0f};
+          out.ui.push_back(label);
+        }
+      }
+    }
+    for (SceneObject* child : o.children())
+      if (child->activeInHierarchy()) self(self, *child);
+  };
+  for (SceneObject* root : roots)
+    if (root->activeInHierarchy()) visit(visit, *root);
+}
+
+void DrawListBuilder::updateTrail(Scene& scene) {
+  if (trailScene_ != &scene) {
+    trailScene_ = &scene;
+    trail_.clear();
+    navMesh_ = nullptr;
+    navTriangles_.clear();
+  }
+  SceneObject* player = scene.findWithTag("Player");
+  if (!player || trail_.size() >= kTrailCapacity) return;
+  Vec3 p = player->position();
+  if (trail_.empty() || math::distance(trail_.back(), p) >= kTrailStep) trail_.push_back(p);
+}
+
+void DrawListBuilder::addMap(Scene& scene, DrawList& out) {
+  if (auto* nav = scene.findSystem<NavigationSystem>()) {
+    const NavMesh* mesh = nav->mesh();
+    if (mesh != navMesh_) {
+      navMesh_ = mesh;
+      if (mesh)
+        mesh->collectTriangles(navTriangles_);
+      else
+        navTriangles_.clear();
+    }
+  }
+  const Vec3 lift{0.0f, 0.1f, 0.0f};
+  for (size_t i = 0; i + 2 < navTriangles_.size(); i += 3)
+    for (size_t k = 0; k < 3; ++k)
+      out.lines.push_back(
+          {navTriangles_[i + k] + lift, navTriangles_[i + (k + 1) % 3] + lift, kNavColor});
+  // Triggers, outlined (the debug overlay outlines them already).
+  if (!options.debug) {
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+      for (const auto& c : o.components())
+        if (auto* col = dynamic_cast<const Collider*>(c.get());
+            col && col->enabled() && col->isTrigger())
+          addOutline(*col, kTriggerOutline, out);
+      for (SceneObject* child : o.children())
+        if (child->activeInHierarchy()) self(self, *child);
+    };
+    for (SceneObject* root : scene.roots())
+      if (root->activeInHierarchy()) visit(visit, *root);
+  }
+  // Characters ringed in their colour, so they stand out on the map.
+  for (size_t i = 0, n = out.items.size(); i < n; ++i) {
+    const DrawItem& item = out.items[i];
+    if (item.shape != DrawShape::Capsule) continue;
+    float r = std::max(0.9f, item.size.x * 1.5f);
+    constexpr int kSegments = 16;
+    for (int k = 0; k < kSegments; ++k) {
+      float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSegments;
+      float a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSegments;
+      Vec3 c = item.position + Vec3{0.0f, 1.5f, 0.0f};
+      out.lines.push_back({c + Vec3{std::cos(a0) * r, 0.0f, std::sin(a0) * r},
+                           c + Vec3{std::cos(a1) * r, 0.0f, std::sin(a1) * r}, item.color});
+    }
+  }
+  const Vec3 above{0.0f, 0.3f, 0.0f};
+  for (size_t i = 1; i < trail_.size(); ++i)
+    out.lines.push_back({trail_[i - 1] + above, trail_[i] + above, kTrailColor});
+  UiItem title;
+  title.kind = UiKind::Text;
+  title.text = scene.name();
+  title.textSize = 22.0f;
+  title.align = TextAlignment::Left;
+  title.rect = ScreenRect{12.0f, 8.0f, 600.0f, 30.0f};
+  title.color = Vec4{1.0f};
+  out.ui.push_back(title);
+}
+
+bool DrawListBuilder::project(const Vec3& world, const DrawList& out, Vec2& screen) const {
+  Vec4 clip = out.camera.projection * out.camera.view * Vec4{world, 1.0f};
+  if (clip.w <= 1e-4f) return false;
+  Vec3 ndc = Vec3{clip} / clip.w;
+  if (ndc.x < -1.0f || ndc.x > 1.0f || ndc.y < -1.0f || ndc.y > 1.0f) return false;
+  screen = Vec2{(ndc.x * 0.5f + 0.5f) * window_.x, (0.5f - ndc.y * 0.5f) * window_.y};
+  return true;
+}
+
+// --- the user interface ----------------------------------------------------------------------
+
+ScreenRect DrawListBuilder::toScreen(const LayoutRect& r) const {
+  return ScreenRect{r.min.x, window_.y - (r.min.y + r.size.y), r.size.x, r.size.y};
+}
+
+void DrawListBuilder::findCanvases(SceneObject& object, DrawList& out) {
+  if (auto* canvas = object.getComponent<Canvas>(); canvas && canvas->enabled()) {
+    layoutCanvas(object, out);
+    return;
+  }
+  for (SceneObject* child : object.children())
+    if (child->activeInHierarchy()) findCanvases(*child, out);
+}
+
+void DrawListBuilder::layoutCanvas(SceneObject& canvas, DrawList& out) {
+  const Canvas& c = *canvas.getComponent<Canvas>();
+  scale_ = canvasScale(c.referenceResolution, window_);
+  out.uiScale = scale_;
+  LayoutRect screen{Vec2{0.0f}, window_};
+  layoutChildren(canvas, screen, false, out);
+}
+
+void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect, bool fill,
+                                     DrawList& out) {
+  // Elements without a layout: groups (and everything inside a leaf element) fill the
+  // parent; an element with a local position sits that far from the parent's centre;
+  // buttons, texts, sliders and bare images stack in a centred column, in scene order.
+  float total = 0.0f;
+  int leaves = 0;
+  if (!fill)
+    for (SceneObject* child : parent.children())
+      if (child->activeInHierarchy() && !child->getComponent<UiLayout>() && inColumn(*child) &&
+          !placedByPosition(*child)) {
+        total += columnHeight(*child) * scale_;
+        ++leaves;
+      }
+  if (leaves > 1) total += kColumnGap * scale_ * static_cast<float>(leaves - 1);
+  float top = rect.min.y + rect.size.y * 0.5f + total * 0.5f;  // y up: the column goes down
+  for (SceneObject* child : parent.children()) {
+    if (!child->activeInHierarchy()) continue;
+    LayoutRect r = rect;
+    if (const UiLayout* layout = child->getComponent<UiLayout>()) {
+      r = placeElement(*layout, rect, scale_);
+    } else if (!fill && inColumn(*child) && placedByPosition(*child)) {
+      Vec2 at{child->localPosition().x, child->localPosition().y};
+      r = placeElement(Vec2{0.5f}, Vec2{0.5f}, Vec2{0.5f}, kPlacedSize, at, rect, scale_);
+    } else if (!fill && inColumn(*child)) {
+      float h = columnHeight(*child) * scale_;
+      float w = std::min(columnWidth(*child) * scale_, rect.size.x);
+      r.min = Vec2{rect.min.x + (rect.size.x - w) * 0.5f, top - h};
+      r.size = Vec2{w, h};
+      top -= h + kColumnGap * scale_;
+    }
+    layoutElement(*child, r, out);
+  }
+}
+
+void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect, DrawList& out) {
+  ScreenRect screen = toScreen(rect);
+  const Image* image = element.getComponent<Image>();
+  const Button* button = element.getComponent<Button>();
+  const Text* text = element.getComponent<Text>();
+  const Slider* slider = element.getComponent<Slider>();
+  if (image && image->enabled()) {
+    UiItem r;
+    r.rect = screen;
+    r.color = Vec4{image->color, image->alpha};
+    out.ui.push_back(r);
+  }
+  if (button && button->enabled()) {
+    if (!image) {
+      UiItem face;
+      face.rect = screen;
+      face.color = button->clickable() ? kButtonFace : kButtonFaceOff;
+      out.ui.push_back(face);
+    }
+    if (!ownLabel(element)) {
+      UiItem label;
+      label.kind = UiKind::Text;
+      label.rect = screen;
+      label.text = element.name();
+      label.textSize = std::min(kLabelSize * scale_, screen.h * 0.6f);
+      out.ui.push_back(label);
+    }
+    out.targets.push_back({screen, &element, true});
+  } else if (hearsPointer(element)) {
+    // A touch control: a pale face unless an image gives its look, and its name.
+    if (!image) {
+      UiItem face;
+      face.rect = screen;
+      face.color = kTouchFace;
+      out.ui.push_back(face);
+      if (!ownLabel(element)) {
+        UiItem label;
+        label.kind = UiKind::Text;
+        label.rect = screen;
+        label.text = element.name();
+        label.textSize = std::min(20.0f * scale_, screen.h * 0.3f);
+        label.color = Vec4{1.0f, 1.0f, 1.0f, 0.85f};
+        out.ui.push_back(label);
+      }
+    }
+    out.targets.push_back({screen, &element, false});
+  }
+  if (slider && slider->enabled()) {
+    UiItem track;
+    track.rect = screen;
+    track.color = kSliderTrack;
+    out.ui.push_back(track);
+    UiItem fillItem = track;
+    fillItem.rect.w = screen.w * slider->normalizedValue();
+    fillItem.color = kSliderFill;
+    out.ui.push_back(fillItem);
+  }
+  // A panel's own text is its title, across its top; its column sits below.
+  LayoutRect inner = rect;
+  bool panel = !button && !element.children().empty();
+  if (text && text->enabled() && !text->text.empty()) {
+    UiItem line;
+    line.kind = UiKind::Text;
+    line.rect = screen;
+    line.text = text->text;
+    line.textSize = text->size * scale_;
+    line.color = Vec4{text->color, 1.0f};
+    line.align = text->alignment;
+    if (panel) {
+      float band = std::min(rect.size.y * 0.35f, line.textSize * 2.0f);
+      line.rect.h = band;
+      inner.size.y -= band;
+    }
+    out.ui.push_back(line);
+  }
+  layoutChildren(element, inner, fillsChildren(element), out);
+  // A lock over a button that has no look of its own is shaded and marked.
+  if (button) {
+    const SceneObject* lock = button->blockedBy.get();
+    if (lock && lock->activeInHierarchy() && !lock->getComponent<Image>()) {
+      UiItem shade;
+      shade.rect = screen;
+      shade.color = kLockShade;
+      out.ui.push_back(shade);
+      UiItem mark;
+      mark.kind = UiKind::Text;
+      mark.rect = ScreenRect{screen.x, screen.y + screen.h * 0.6f, screen.w, screen.h * 0.4f};
+      mark.text = kLockText;
+      mark.textSize = std::min(18.0f * scale_, screen.h * 0.3f);
+      mark.color = Vec4{1.0f, 0.85f, 0.4f, 1.0f};
+      out.ui.push_back(mark);
+    }
+  }
+}
+
+}  // namespace sf

@@ -1,0 +1,282 @@
+// The game in a window, offscreen: pixels probed where the layout and the camera put things
+// (never whole images), SDL events pushed into the window reaching the game, a watched run
+// and a recorded session. Runs with SDL's offscreen video and dummy audio drivers.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Commands.h"
+#include "app/GameSession.h"
+#include "app/SessionRecorder.h"
+#include "app/WindowPlayer.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Diagnostics.h"
+#include "platform/ui/Image.h"
+
+using namespace sf;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class WindowPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  void open(const std::filesystem::path& build, const std::string& scene, bool record = false) {
+    SessionOptions options;
+    options.buildFile = build;
+    options.frameRate = 60;
+    Diagnostics diags;
+    session_ = GameSession::open(options, diags);
+    ASSERT_TRUE(session_) << diags.format();
+    WindowOptions w;
+    w.speed = 1000;  // as fast as it draws
+    std::string error;
+    player_ = WindowPlayer::open(session_->runtime(), w, error);
+    ASSERT_TRUE(player_) << error;
+    if (record)  // before the scene starts, as `play --record` does
+      recorder_ =
+          std::make_unique<SessionRecorder>(scene, InputDevice::Keyboard, 60.0, session_->prefs());
+    ASSERT_TRUE(session_->runtime().startScene(scene));
+  }
+  void openRoom() {
+    open(std::filesystem::path(SF_TEST_FIXTURES) / "window" / "build.yaml", "Room");
+  }
+  void openGame(const std::string& scene) { open(bundledBuildFile(), scene); }
+
+  Runtime& rt() { return session_->runtime(); }
+  SceneObject& object(const std::string& path) {
+    SceneObject* o = rt().scene()->findPath(path);
+    EXPECT_NE(o, nullptr) << path << " in " << rt().sceneName();
+    return *o;
+  }
+  /// The object tagged Player (the character kit renames it when it starts).
+  SceneObject& player() {
+    SceneObject* o = rt().scene()->findWithTag("Player");
+    EXPECT_NE(o, nullptr);
+    return *o;
+  }
+  /// Runs frames as `play` does: events, the frame, the picture.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      player_->beforeFrame(true, recorder_.get());
+      rt().runFrame();
+      if (recorder_) recorder_->frameRan();
+      player_->afterFrame();
+    }
+  }
+  Rgb pixel(Vec2 at) {
+    player_->snapshot(pixels_);
+    int w = player_->window().width();
+    size_t i = (static_cast<size_t>(at.y) * static_cast<size_t>(w) + static_cast<size_t>(at.x)) * 3;
+    return Rgb{pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  const UiTarget& target(const std::string& path) {
+    SceneObject* o = &object(path);
+    for (const UiTarget& t : player_->drawList().targets)
+      if (t.object == o) return t;
+    ADD_FAILURE() << "no target " << path;
+    static UiTarget none;
+    return none;
+  }
+  /// Where the camera puts a world point on screen.
+  Vec2 onScreen(Vec3 world) {
+    const DrawList& list = player_->drawList();
+    Vec4 clip = list.camera.projection * list.camera.view * Vec4{world, 1.0f};
+    Vec3 ndc = Vec3{clip} / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(list.width),
+            (0.5f - ndc.y * 0.5f) * static_cast<float>(list.height)};
+  }
+  void push(const SDL_Event& e) {
+    SDL_Event copy = e;
+    ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+  }
+  void key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    push(e);
+  }
+  void click(Vec2 at) {
+    for (bool down : {true, false}) {
+      SDL_Event e{};
+      e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(at.x);
+      e.button.y = static_cast<int>(at.y);
+      push(e);
+    }
+  }
+
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<WindowPlayer> player_;
+  std::unique_ptr<SessionRecorder> recorder_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+TEST_F(WindowPlayTest, TheMainMenusButtonsAreDrawnInsideTheirRectanglesAndAClickPlays) {
+  openGame("MainMenu");
+  frames(2);
+  const auto& targets = player_->drawList().targets;
+  ASSERT_GE(targets.size(), 4u);
+  for (const UiTarget& t : targets) {
+    std::string name = t.object->name();
+    // Just inside each corner the button's face; just outside, not.
+    Rgb inside = pixel({t.rect.x + 3, t.rect.y + 3});
+    Rgb insideFar = pixel({t.rect.x + t.rect.w - 4, t.rect.y + t.rect.h - 4});
+    Rgb outside = pixel({t.rect.x - 3, t.rect.y - 3});
+    // The face is translucent: what lies behind it shows a little.
+    EXPECT_NEAR(inside.r, insideFar.r, 10) << name;
+    EXPECT_NEAR(inside.b, insideFar.b, 10) << name;
+    EXPECT_GT(std::abs(inside.r - outside.r) + std::abs(inside.b - outside.b), 60) << name;
+  }
+  click(target("Canvas/Play").rect.center());
+  frames(3);
+  EXPECT_EQ(rt().sceneName(), "Level_Seletion");
+}
+
+TEST_F(WindowPlayTest, AShownPanelCoversItsRectangleAndAHiddenOneDoesNot) {
+  openRoom();
+  frames(1);
+  // The panel: 300 x 200 reference units at the top-right corner, 20 in from each side.
+  Vec2 panelCentre{1280 - 20 - 150, 20 + 100};
+  Rgb before = pixel(panelCentre);
+  EXPECT_FALSE(before.r > 200 && before.g < 40) << "hidden, the panel is not drawn";
+  // Opened by its button, clicked through pushed mouse events.
+  click(target("Canvas/Open").rect.center());
+  frames(2);
+  ASSERT_TRUE(object("Canvas/Panel").activeInHierarchy());
+  for (Vec2 at : {panelCentre, Vec2{1280 - 20 - 298, 22}, Vec2{1280 - 22, 20 + 198}}) {
+    Rgb p = pixel(at);
+    EXPECT_GT(p.r, 240) << at.x << "," << at.y;
+    EXPECT_LT(p.g + p.b, 20) << at.x << "," << at.y;
+  }
+  Rgb beside = pixel({1280 - 20 - 310, 120});
+  EXPECT_FALSE(beside.r > 240 && beside.g < 20) << "the panel stays inside its rectangle";
+}
+
+TEST_F(WindowPlayTest, ThePlayerIsDrawnWhereTheCameraPutsHim) {
+  openRoom();
+  frames(1);
+  Vec2 at = onScreen(object("Player").position() + Vec3{0.0f, 0.9f, 0.0f});
+  Rgb body = pixel(at);
+  EXPECT_GT(body.b, body.r + 60) << "the player's blue at " << at.x << "," << at.y;
+  // Elsewhere on the floor, not.
+  Rgb floor = pixel(onScreen(Vec3{-2.0f, 0.0f, 2.0f}));
+  EXPECT_LT(floor.b, floor.r + 30);
+  // Moved, he is drawn where he went.
+  object("Player").setPosition(Vec3{-2.0f, 0.0f, 2.0f});
+  frames(1);
+  Rgb moved = pixel(onScreen(Vec3{-2.0f, 0.9f, 2.0f}));
+  EXPECT_GT(moved.b, moved.r + 60);
+}
+
+TEST_F(WindowPlayTest, PushedKeysMoveThePlayer) {
+  openGame("level4");
+  frames(2);
+  Vec3 start = player().position();
+  key(SDL_SCANCODE_W, true);
+  frames(40);
+  key(SDL_SCANCODE_W, false);
+  frames(2);
+  EXPECT_GT(player().position().z, start.z + 0.5f);
+}
+
+TEST_F(WindowPlayTest, TheMouseDragsTheOnScreenStickAsAFingerWould) {
+  openGame("level4");
+  frames(2);
+  Vec3 start = player().position();
+  Vec2 knob = target("Canvas/Controls/Stick/Knob").rect.center();
+  auto button = [&](bool down, Vec2 at) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    push(e);
+  };
+  button(true, knob);
+  frames(1);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = static_cast<int>(knob.x);
+  move.motion.y = static_cast<int>(knob.y - 80);  // up the screen: forward
+  push(move);
+  frames(40);
+  button(false, knob);
+  frames(2);
+  EXPECT_GT(player().position().z, start.z + 0.5f);
+}
+
+TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
+  open(bundledBuildFile(), "level4", true);
+  frames(2);
+  key(SDL_SCANCODE_W, true);
+  frames(30);
+  key(SDL_SCANCODE_D, true);
+  frames(10);
+  key(SDL_SCANCODE_W, false);
+  key(SDL_SCANCODE_D, false);
+  frames(3);
+  click(target("Canvas/Controls/Punch").rect.center());
+  frames(50);
+  // The stick, dragged sideways and let go.
+  Vec2 knob = target("Canvas/Controls/Stick/Knob").rect.center();
+  for (auto [type, dx] : {std::pair{SDL_MOUSEBUTTONDOWN, 0}, std::pair{SDL_MOUSEMOTION, 60},
+                          std::pair{SDL_MOUSEBUTTONUP, 60}}) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<int>(knob.x) + dx;
+      e.motion.y = static_cast<int>(knob.y);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(knob.x) + dx;
+      e.button.y = static_cast<int>(knob.y);
+    }
+    push(e);
+    frames(15);
+  }
+  click(target("Canvas/Controls/Pause").rect.center());
+  frames(5);
+  ASSERT_TRUE(object("Canvas/PausePanel").activeInHierarchy());
+
+  auto file = std::filesystem::temp_directory_path() /
+              ("sf_recorded_" + std::to_string(::getpid()) + ".yaml");
+  std::string error;
+  ASSERT_TRUE(recorder_->write(file, rt(), error)) << error;
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* step : {"hold: \"W\"", "release: \"D\"", "click: \"Canvas/Controls/Punch\"",
+                           "drag: {object: \"Canvas/Controls/Stick/Knob\", to: [60, 0]}",
+                           "drop: \"Canvas/Controls/Stick/Knob\"", "expect: {scene: \"level4\"}",
+                           "expect: {active: \"Canvas/PausePanel\"}", "field: currentHealth"})
+    EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
+
+  // Headless, the file plays to the same end: every expectation holds. (The game keeps
+  // class-wide instances, so the window's session ends first.)
+  recorder_.reset();
+  player_.reset();
+  session_.reset();
+  RunOptions run;
+  run.scenario = file;
+  std::ostringstream out, err;
+  EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();
+  if (!HasFailure()) std::filesystem::remove(file);
+}
+
+}  // namespace
