@@ -221,7 +221,7 @@ TEST(ProjectileController, DamageFallsOffBetweenTheDropOffDistances) {
   EXPECT_EQ(pc.damageAt(80), 40);
 }
 
-TEST(vShooterWeapon, AFastBulletHitsAThinTargetAndTheCharacterFallsAndIsHidden) {
+TEST(vShooterWeapon, AFastBulletStopsAtAThinPlateInsteadOfPassingThrough) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
     // A 0.2-unit plate 30 units away, in front of the target's line: 380 units a second
