@@ -6,6 +6,7 @@
 
 #include "../weapons/ShooterFixture.h"
 #include "platform/input/InputState.h"
+#include "platform/kit/MeleeManager.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/TouchButton.h"
 #include "player/OnScreenJoystick.h"
@@ -94,6 +95,34 @@ TEST(vShooterMeleeInput, EachDeviceDrivesTheShooterThroughItsColumnOfBindings) {
     EXPECT_FALSE(r.shooter->isBlocking);
     r.release(k.reload);
   }
+}
+
+TEST(vShooterMeleeInput, OnTouchTheMeleeControlsGiveWayToTheGunWhileAiming) {
+  // A melee fighter with a gun: "RT" is the strong attack while he does not aim and the
+  // trigger while he aims; "LB" reloads and never blocks while the gun is in hand.
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) { s.findPath("Player")->addComponent<MeleeManager>(); });
+  r.input().setDevice(InputDevice::Touch);
+  AnimatorPlayback& anim = *r.player->getComponent<Animator>()->playback();
+  r.press("RT");
+  r.frames(2);
+  EXPECT_EQ(anim.isTriggerSet("StrongAttack"), true);
+  EXPECT_EQ(r.shots(), 0);
+  anim.resetTrigger("StrongAttack");
+
+  r.hold("LT");
+  r.frames(3);
+  r.press("RT");
+  r.frames(2);
+  EXPECT_EQ(r.shots(), 1);
+  EXPECT_EQ(anim.isTriggerSet("StrongAttack"), false);
+
+  r.release("LT");
+  r.frames(2);
+  r.hold("LB");
+  r.frames(3);
+  EXPECT_FALSE(r.shooter->isBlocking);
+  EXPECT_EQ(r.gun->ammo, 12);  // the shot round is back: "LB" reloaded
 }
 
 TEST(vShooterMeleeInput, OnlyFreeLocomotionLogsAndDoesNotAim) {
