@@ -125,6 +125,36 @@ TEST(vShooterMeleeInput, OnTouchTheMeleeControlsGiveWayToTheGunWhileAiming) {
   EXPECT_EQ(r.gun->ammo, 12);  // the shot round is back: "LB" reloaded
 }
 
+TEST(vShooterMeleeInput, AimingInActionsAndJumps) {
+  struct Case {
+    const char* what;
+    bool aimHeld, rolling, customAction, jumping, reloading;
+    bool aiming;
+  };
+  const Case cases[] = {
+      {"the binding aims", true, false, false, false, false, true},
+      {"a plain jump follows the binding", true, false, false, true, false, true},
+      {"a plain jump without the binding", false, false, false, true, false, false},
+      {"a roll stops the aim", true, true, false, false, false, false},
+      {"a custom action stops the aim", true, false, true, false, false, false},
+      {"a jump inside an action aims without the binding", false, true, false, true, false, true},
+      {"a reload stops the aim", true, false, false, false, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ShooterRange r;
+    r.open();
+    if (k.aimHeld) r.hold("Mouse1");
+    r.frames(1);
+    r.player->isRolling = k.rolling;
+    r.player->customAction = k.customAction;
+    r.player->isJumping = k.jumping;
+    r.shooter->isReloading = k.reloading;
+    r.shooter->AimInput();
+    EXPECT_EQ(r.shooter->isAiming, k.aiming);
+  }
+}
+
 TEST(vShooterMeleeInput, OnlyFreeLocomotionLogsAndDoesNotAim) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
