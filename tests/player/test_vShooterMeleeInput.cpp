@@ -192,6 +192,24 @@ TEST(vShooterMeleeInput, AWallCloseInFrontBlocksTheAim) {
   EXPECT_EQ(clear.player->getComponent<Animator>()->getBool("CanAim"), true);
 }
 
+TEST(vShooterMeleeInput, TheReticleShowsWhereTheMuzzlesLineIsStopped) {
+  // A rail below the camera's line of sight but across the line from the muzzle to the aim
+  // point: the aim point stays on the target, the reticle goes onto the rail.
+  ShooterRange r;
+  r.open();
+  r.aim();
+  const Vec3 aimPoint = r.shooter->aimPosition;
+  EXPECT_TRUE(r.canvas->onWorldPosition);
+  EXPECT_NEAR(math::distance(r.canvas->aimWorldPosition, aimPoint), 0.0f, 1e-3f);
+  const Vec3 middle = (r.gun->muzzle->position() + aimPoint) * 0.5f;
+  solidBox(r.scene(), "Rail", middle, {1, 0.1f, 0.1f});
+  r.frames(3);
+  EXPECT_TRUE(r.shooter->aimConditions);
+  EXPECT_NEAR(math::distance(r.shooter->aimPosition, aimPoint), 0.0f, 1e-3f);
+  EXPECT_TRUE(r.canvas->isValid);
+  EXPECT_NEAR(r.canvas->aimWorldPosition.z, middle.z - 0.05f, 0.05f);
+}
+
 TEST(vShooterMeleeInput, TheAimPointFollowsTheViewAndItsDistanceFreezesInScopeView) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
