@@ -134,6 +134,33 @@ TEST(vShooterWeapon, RoundsEmptyClipAndReloadFromTheStore) {
   EXPECT_EQ(reloaded.hits, 2);
 }
 
+TEST(WeaponManager, EachShotKicksTheCameraWithinTheGunsRecoilBounds) {
+  ShooterRange r;
+  r.open();
+  r.gun->ammo = 100;
+  r.gun->recoilLeft = 2.0f;
+  r.gun->recoilRight = 3.0f;
+  r.gun->recoilUp = 0.5f;
+  for (int i = 0; i < 20; ++i) {
+    const float x = r.camera->recoilX, y = r.camera->recoilY;
+    r.manager->Shoot(Vec3{0, 1, 50});
+    EXPECT_GE(r.camera->recoilX - x, 2.0f);
+    EXPECT_LE(r.camera->recoilX - x, 3.0f);
+    EXPECT_GE(r.camera->recoilY - y, 0.0f);
+    EXPECT_LE(r.camera->recoilY - y, 0.5f);
+  }
+  // An empty click and a manager without camera recoil do not kick.
+  r.gun->ammo = 0;
+  const float x = r.camera->recoilX;
+  r.manager->Shoot(Vec3{0, 1, 50});
+  EXPECT_EQ(r.camera->recoilX, x);
+  r.gun->ammo = 5;
+  r.manager->applyRecoilToCamera = false;
+  r.manager->Shoot(Vec3{0, 1, 50});
+  EXPECT_EQ(r.camera->recoilX, x);
+  EXPECT_EQ(r.gun->ammo, 4);
+}
+
 TEST(vShooterWeapon, RoundsLiveInTheEquippedItem) {
   ShooterRange r;
   r.open();
