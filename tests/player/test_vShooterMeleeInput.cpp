@@ -331,6 +331,21 @@ TEST(vShooterMeleeInput, AnimatorParametersFollowTheGunAndTheAim) {
   EXPECT_EQ(*anim.getBool("IsAiming"), true);
 }
 
+TEST(vShooterMeleeInput, AMeleeFightersAttackIdGivesWayToTheGunsWhileAiming) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player")->addComponent<MeleeManager>().attackID = 7;
+  });
+  Animator& anim = *r.player->getComponent<Animator>();
+  r.frames(2);
+  EXPECT_EQ(*anim.getInt("AttackID"), 7);  // the melee manager's while not aiming
+  r.aim();
+  EXPECT_EQ(*anim.getInt("AttackID"), 3);  // the gun's 3.9, truncated
+  r.release("Mouse1");
+  r.frames(2);
+  EXPECT_EQ(*anim.getInt("AttackID"), 7);
+}
+
 TEST(vShooterMeleeInput, AReloadKeepsTheAimOffUntilItsAnimationEnds) {
   ShooterRange r;
   r.open();
