@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ShooterFixture.h"
 #include "platform/core/Random.h"
+#include "platform/services/ParticleEffect.h"
 #include "platform/ui/Text.h"
 
 using namespace sf;
@@ -338,6 +340,47 @@ TEST(vShooterWeapon, AShotWithoutAMuzzleEndsBeforeAnyBullet) {
   EXPECT_EQ(r.shots(), 1);
   ASSERT_EQ(r.errors().size(), 1u);
   EXPECT_NE(r.errors()[0].find("muzzle"), std::string::npos);
+}
+
+TEST(vShooterWeapon, AShotEndsAtItsFirstMissingPieceAndLogsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(ShooterRange&)> breakIt;
+    int bullets, bareCopies, sounds;
+  };
+  const Case cases[] = {
+      {"no audio source", [](ShooterRange& r) { r.gun->source.reset(); }, 0, 0, 0},
+      {"an unset particle effect",
+       [](ShooterRange& r) { r.gun->emittShurykenParticle = {Ref<ParticleEffect>{}}; }, 0, 0, 1},
+      {"no projectile template", [](ShooterRange& r) { r.gun->projectile.reset(); }, 0, 0, 1},
+      // Without the projectile controller the first copy is spawned bare and the shot ends.
+      {"a template without the projectile controller, one bullet",
+       [](ShooterRange& r) { r.gun->projectile = r.scene().findTemplate("Bare"); }, 0, 1, 1},
+      {"a template without the projectile controller, three pellets",
+       [](ShooterRange& r) {
+         r.gun->projectile = r.scene().findTemplate("Bare");
+         r.gun->projectilesPerShot = 3;
+       },
+       0, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ShooterRange r;
+    r.open([](Scene& s, ShooterRange&) {
+      s.createTemplate("Bare").addComponent<PhysicsBody>().setUseGravity(false);
+      s.findPath("Target")->setActive(false);
+    });
+    k.breakIt(r);
+    r.rt.guard(r.gun, [&] { r.gun->ShootEffect(Vec3{0, 1, 50}, nullptr); });
+    r.frames(2);
+    EXPECT_EQ(r.bullets(), k.bullets);
+    EXPECT_EQ(r.scene().countActiveNamed("Bare(Clone)"), k.bareCopies);
+    if (r.gun->source.get()) {
+      EXPECT_EQ(r.shots(), k.sounds);
+    }
+    EXPECT_EQ(r.errors().size(), 1u);
+    EXPECT_EQ(r.gun->ammo, 11);  // the round is spent before the shot's effects
+  }
 }
 
 TEST(vShooterWeapon, ABulletGoneBeforeItsFlightBeginsIsNoError) {
