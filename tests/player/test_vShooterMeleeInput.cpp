@@ -530,6 +530,24 @@ TEST(OnScreenJoystick, ARangeOfZeroOrLessKeepsTheKnobAtRestAndTheAxesAtZero) {
   }
 }
 
+TEST(OnScreenJoystick, AReloadedSceneHasAWorkingStickAndNoComplaint) {
+  KitFixture f;
+  installPointerInput(f.rt);
+  f.addScene("s", [](Scene& s) {
+    placed(s, "Knob", {200, 100, 0}).addComponent<OnScreenJoystick>();
+  });
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    f.start("s");
+    f.frames(1);
+    f.rt.service<PointerInput>().drag(f.at("Knob"), {50, 0});
+    f.frames(1);
+    EXPECT_NEAR(f.input().axis("Horizontal"), 0.5f, 1e-4f);
+  }
+  for (const auto& e : f.rt.log().entries())
+    EXPECT_EQ(e.text.find("already registered"), std::string::npos) << e.text;
+}
+
 TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
   KitFixture f;
   installPointerInput(f.rt);
