@@ -79,6 +79,7 @@ vShooterWeapon& gunBelow(Scene& s, SceneObject& hand, SceneObject& bullet, Audio
   gun.source = &g.addComponent<AudioSource>();
   gun.fireClip = shot;
   gun.muzzle = &muzzle;
+  gun.aimReference = &g;
   gun.lightOnShot = &light;
   gun.projectile = &bullet;
   gun.clipSize = 30;

@@ -30,7 +30,12 @@ void LookAt::describe(TypeBuilder<LookAt>& t) {
 void LookAt::onStart() { time = maxtime; }
 
 void LookAt::onUpdate() {
-  if (characterDown()) return;
+  if (characterDown()) {
+    // A rifleman killed in the frame of his shot puts his flash out; one that never fired
+    // has nothing lit.
+    if (!enemyfire) rend->setEnabled(false);
+    return;
+  }
   dis = math::distance(sceneObject().position(), player->position());
   if (dis < 3.0f) {
     enemyfire = false;

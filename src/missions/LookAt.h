@@ -5,7 +5,7 @@
 // the flash shows for that frame, the shot sound plays, the player loses 3 health (not
 // clamped) and every active object tagged "Enemy" plays "Rifle_Shoot". The hold is never set
 // again, so a live rifleman keeps firing at any distance once released. A rifleman whose
-// character (on its object or a parent) has no health left stops firing.
+// character (on its object or a parent) has no health left stops firing, its flash out.
 //
 // A countdown that overshoots restarts at `maxtime`: the remainder does not carry over.
 

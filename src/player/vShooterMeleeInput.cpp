@@ -1,5 +1,7 @@
 #include "player/vShooterMeleeInput.h"
 
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/MissingReference.h"
 #include "platform/core/Runtime.h"
@@ -419,6 +421,143 @@ void vShooterMeleeInput::UpdateShooterAnimations() {
   anim.setBool("IsAiming", isAiming && !isAttacking);
   isReloading = cc->isAnyLayerInTag("Reload");
   isEquipping = cc->isAnyLayerInTag("IsEquipping");
+}
+
+// ---- arm, hand and head corrections -------------------------------------------------
+
+namespace {
+
+/// Whether a stored quaternion stands for a rotation: every component a number, and a
+/// length (the all-zero start has none).
+bool usableRotation(const Quat& q) {
+  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+         glm::dot(q, q) > 1e-12f;
+}
+
+float frameTime(const Runtime& rt) { return static_cast<float>(rt.deltaTime()); }
+
+}  // namespace
+
+void vShooterMeleeInput::SetHeadTrackOffSet() {
+  HeadTrack* head = headTrack.get();
+  if (!head) return;
+  const vShooterWeapon* gun = weapon();
+  Vec2 target{0.0f};
+  if (gun && isAiming) target = cc->isCrouching ? gun->headTrackOffsetCrouch : gun->headTrackOffset;
+  const float t = math::clamp01(head->smooth * frameTime(runtime()));
+  head->offsetSpine += (target - head->offsetSpine) * t;
+}
+
+void vShooterMeleeInput::RotateRightArm() {
+  vShooterWeapon* gun = weapon();
+  if (!gun || !isAiming || !aimConditions || !gun->alignRightUpperArmToAim) return;
+  // Without a main camera (a cut-scene's camera is on) there is no view to aim along.
+  const Camera* main = Camera::main(scene());
+  if (!main) return;
+  SceneObject& arm = *rightUpperArm;
+  const SceneObject& reference = *gun->aimReference;
+  const Vec3 toAim = armAimPoint(*main) - arm.position();
+  updateRightRotationWeight(*gun);
+  const Quat q = aimedRotation(arm, reference, gun->recoilUp, toAim);
+  if (handFollowsAim(*gun, *main)) upperArmRotation = smoothedHandRotation(upperArmRotation, q);
+  // Written in every pass that gets here, also when it held.
+  if (usableRotation(upperArmRotation)) arm.setRotation(upperArmRotation);
+}
+
+void vShooterMeleeInput::RotateRightHand() {
+  vShooterWeapon* gun = weapon();
+  if (!gun || !gun->alignRightHandToAim || !isAiming || !aimConditions) return;
+  const Camera* main = Camera::main(scene());
+  if (!main) return;
+  SceneObject& hand = *rightHand;
+  const SceneObject& reference = *gun->aimReference;
+  const Vec3 aimPoint = armAimPoint(*main);
+  // From the aim reference, not the hand: the gun's own line reaches the point.
+  const Vec3 toAim = aimPoint - reference.position();
+  if (!gun->alignRightUpperArmToAim) updateRightRotationWeight(*gun);
+  const Quat q = aimedRotation(hand, reference, gun->recoilUp, toAim);
+  if (handFollowsAim(*gun, *main)) handRotation = smoothedHandRotation(handRotation, q);
+  if (usableRotation(handRotation)) hand.setRotation(handRotation);
+  gun->SetScopeLookTarget(aimPoint);
+}
+
+void vShooterMeleeInput::UpdateLeftIK() {
+  const WeaponManager* manager = shooterManager.get();
+  vShooterWeapon* gun = weapon();
+  if (!manager || !gun || !manager->useLeftIK) return;
+  const CharacterAnimatorLayer& c = *cc;
+  Animator& anim = *animator();
+
+  const float vertical = anim.getFloat("InputVertical").value_or(0.0f);
+  const float horizontal = anim.getFloat("InputHorizontal").value_or(0.0f);
+  const bool idle = !(glm::length(c.input) < 0.1f) || gun->useIkOnIdle;
+  const bool strafe =
+      !(glm::length(Vec2{vertical, horizontal}) > 0.1f && c.isStrafing) || gun->useIkOnStrafe;
+  const bool free = !(vertical > 0.1f && !c.isStrafing) || gun->useIkOnFree;
+  const bool attack = !isAttacking || gun->useIkAttacking;
+
+  if (!leftIK) leftIK.emplace(anim, IKGoal::LeftHand);
+
+  bool state = false;
+  if (gun->handIKTarget.get() && runtime().timeScale() > 0.0 && !isReloading && !inAction() &&
+      !c.isInCustomAction() && !isEquipping)
+    state = c.isGrounded ? !c.lockMovement : isAiming && !c.lockMovement;
+
+  const bool hold = idle && strafe && free && attack && state;
+  lIKWeight = math::lerp(lIKWeight, hold ? 1.0f : 0.0f, frameTime(runtime()) * 10.0f);
+  if (lIKWeight <= 0.0f) return;  // the left arm keeps its animated pose
+
+  leftIK->setWeight(lIKWeight);
+  const SceneObject& grip = *gun->handIKTarget;
+  const Quat gripRotation = grip.rotation();
+  // The offset in the grip's axes: forward by z, right by x, up by y.
+  leftIK->setGoalPosition(grip.position() + gripRotation * manager->ikPositionOffset);
+  leftIK->setGoalRotation(gripRotation * math::euler(manager->ikRotationOffset));
+}
+
+Vec3 vShooterMeleeInput::armAimPoint(const Camera& main) {
+  AimCanvas* canvas = aimCanvas();
+  if (isUsingScopeView && canvas && canvas->scopeCamera.get()) {
+    const SceneObject& view = main.sceneObject();
+    return view.position() + view.forward() * lastAimDistance;
+  }
+  return aimPosition;
+}
+
+void vShooterMeleeInput::updateRightRotationWeight(vShooterWeapon& gun) {
+  // An empty-clip click sets the lock-out too, but with no rounds nothing kicks.
+  const float target = shooterManager->isShooting && gun.ammoCount() > 0 ? 0.0f : aimWeight;
+  rightRotationWeight = math::lerp(rightRotationWeight, target, frameTime(runtime()) * 10.0f);
+}
+
+Quat vShooterMeleeInput::aimedRotation(const SceneObject& bone, const SceneObject& reference,
+                                       float recoilUp, const Vec3& toAim) const {
+  // A positive turn about the right axis tilts a direction down, so the recoil line points
+  // `recoilUp` degrees above the aim.
+  const Quat axes = reference.rotation();
+  const Vec3 recoil = math::angleAxis(-recoilUp, axes * math::kRight) * toAim;
+  const Vec3 forward = axes * math::kForward;
+  const Quat current = bone.rotation();
+  const Quat aim = math::fromToRotation(forward, toAim) * current;
+  const Quat kicked = math::fromToRotation(forward, recoil) * current;
+  return math::nlerp(kicked, aim, rightRotationWeight);
+}
+
+bool vShooterMeleeInput::handFollowsAim(vShooterWeapon& gun, const Camera& main) {
+  AimCanvas* canvas = aimCanvas();
+  const bool scopeMode = canvas && canvas->isScopeCameraActive;
+  const Camera* scope = scopeMode ? canvas->scopeCamera.get() : nullptr;
+  const Camera& view = scope ? *scope : main;
+  const float angle =
+      math::angle(aimPosition - gun.muzzle->position(), view.sceneObject().forward());
+  return angle <= shooterManager->maxHandAngle || scopeMode;
+}
+
+Quat vShooterMeleeInput::smoothedHandRotation(const Quat& stored, const Quat& to) const {
+  const float t = math::clamp01(shooterManager->smoothHandRotation * frameTime(runtime()));
+  // Nothing to turn from (the all-zero start): the first step takes the target.
+  if (!usableRotation(stored)) return t > 0.0f ? to : stored;
+  return glm::normalize(math::slerp(stored, to, t));
 }
 
 }  // namespace sf

@@ -10,8 +10,20 @@
 // locked or the game paused). Then the head track's finished-update event runs
 // `UpdateAimBehaviour`, which does nothing unless a physics step ran since its last pass:
 // `SetHeadTrackOffSet`, `RotateRightArm`, `RotateRightHand`, `CheckAimCondiction`,
-// `UpdateLeftIK`, `UpdateAimPosition`, `UpdateAimHud`, `ShotInput`. The four arm, hand and
-// head corrections are left empty here, to be filled by the arm and hand corrections.
+// `UpdateLeftIK`, `UpdateAimPosition`, `UpdateAimHud`, `ShotInput`. So the arm and hand
+// corrections use the aim point and aim conditions of the previous pass.
+//
+// Arm, hand and head corrections. Each overwrites what the animator posed for the frame:
+// the head track's spine offset moves toward the gun's standing or crouched offset while
+// aiming (toward 0 otherwise); the right upper arm and then the right hand turn so that the
+// gun's aim reference points at the aim point, blended against a recoil pose `recoilUp`
+// degrees higher while a shot's lock-out lasts, and smoothed; the left hand is put on the
+// gun's grip by a two-bone IK whose weight fades in and out with what the player does. The
+// smoothed arm and hand rotations follow only while the view is within the weapon manager's
+// `maxHandAngle` of the muzzle-to-aim line (always in the scope camera mode); otherwise they
+// hold. They start as all-zero quaternions: a smoothing step from a rotation of no length
+// turns straight to its target, and a stored rotation that is not a usable rotation (no
+// length, or a component that is not a number) is never written to the bone.
 //
 // Controls shared with the melee bindings: melee attacks and blocking are read only while
 // the player neither aims nor reloads, blocking only without a gun, and the strafe binding
@@ -20,13 +32,18 @@
 //
 // "In an action" here means a roll or a custom action (a jump is not an action of its own).
 // While the scene has no main camera (a cut-scene's camera is on instead) the aim checks,
-// the aim point and the scope camera keep their last state.
+// the aim point and the scope camera keep their last state, and the right arm and hand keep
+// their animated pose.
+
+#include <optional>
 
 #include "platform/kit/MeleeCombatInput.h"
+#include "platform/kit/TwoBoneIK.h"
 
 namespace sf {
 
 class AimCanvas;
+class Camera;
 class HeadTrack;
 class WeaponManager;
 class vShooterWeapon;
@@ -49,6 +66,8 @@ class vShooterMeleeInput : public MeleeCombatInput {
   Ref<SceneObject> rightUpperArm;
   int onlyArmsLayer = -1;
   Ref<HeadTrack> headTrack;
+  /// The left hand's IK solver, made on first use from the animator's left-hand goal.
+  std::optional<TwoBoneIK> leftIK;
 
   // State.
   bool isAiming = false;
@@ -88,11 +107,11 @@ class vShooterMeleeInput : public MeleeCombatInput {
   /// The aim's pitch and yaw relative to the character, degrees (0, 0 without a gun).
   virtual Vec2 AimDirection();
   virtual void UpdateAimBehaviour();
-  virtual void SetHeadTrackOffSet() {}
-  virtual void UpdateLeftIK() {}
+  virtual void SetHeadTrackOffSet();
+  virtual void UpdateLeftIK();
   virtual void CheckAimCondiction();
-  virtual void RotateRightArm() {}
-  virtual void RotateRightHand() {}
+  virtual void RotateRightArm();
+  virtual void RotateRightHand();
   virtual void UpdateAimHud();
   void RotateWithCamera(SceneObject& cameraTransform) override;
   void UpdateMeleeAnimations() override;
@@ -111,6 +130,22 @@ class vShooterMeleeInput : public MeleeCombatInput {
   vShooterWeapon* weapon() const;
   bool hasWeapon() const;
   bool inAction() const;
+  /// Where the arm and hand aim: the point ahead of the main camera at the last aim
+  /// distance in scope view, else `aimPosition`.
+  Vec3 armAimPoint(const Camera& main);
+  /// Moves `rightRotationWeight` toward 0 during a shot's lock-out with rounds left, else
+  /// toward `aimWeight`.
+  void updateRightRotationWeight(vShooterWeapon& gun);
+  /// `bone`'s world rotation turned by the shortest turn of the aim reference's forward onto
+  /// `toAim`, blended from the recoil pose (`recoilUp` degrees higher) by
+  /// `rightRotationWeight`.
+  Quat aimedRotation(const SceneObject& bone, const SceneObject& reference, float recoilUp,
+                     const Vec3& toAim) const;
+  /// Whether the arm and hand may follow the aim: the view is within the weapon manager's
+  /// `maxHandAngle` of the muzzle-to-aim line, or the scope camera mode is on.
+  bool handFollowsAim(vShooterWeapon& gun, const Camera& main);
+  /// Spherical interpolation of a stored rotation toward `to` by the hand smoothing.
+  Quat smoothedHandRotation(const Quat& stored, const Quat& to) const;
   Ref<AimCanvas> aimCanvas_;
   bool shotPressed_ = false;  // a press of the shot binding not yet seen by an aim pass
   bool strafeUsable_ = true;  // the strafe binding works (no gun in hand)

@@ -146,6 +146,17 @@ TEST(LookAt, ADeadRiflemanStopsFiring) {
   EXPECT_FLOAT_EQ(t.player->currentHealth, 97.0f);
 }
 
+TEST(LookAt, ARiflemanKilledInTheFrameOfHisShotDoesNotKeepHisFlashLit) {
+  RifleLevel t({{0, 0, 2}}, 40,
+               [](Scene& s) { s.findPath("Rifleman0")->addComponent<CharacterBase>(); });
+  t.frames(32);
+  ASSERT_EQ(t.shots(), 1);
+  ASSERT_TRUE(t.flash());
+  t.at("Rifleman0").getComponent<CharacterBase>()->currentHealth = 0;
+  t.frames(1);
+  EXPECT_FALSE(t.flash());
+}
+
 TEST(WheenRotate, SpinsAboutItsOwnXAxisAtItsSpeed) {
   for (float speed : {90.0f, -90.0f, 0.0f}) {
     SCOPED_TRACE(speed);

@@ -2,9 +2,10 @@
 // A small range for the shooter, built in code and run at 50 frames per second (one physics
 // step per frame): ground, a main camera with the follow camera, an aim canvas with a scope
 // camera, the player with the shooter input, weapon manager, ammunition store and head
-// track, a pistol below his right hand firing the "Bullet" template, and a target 10 units
-// ahead. Tests change the gun and the range through `setUp`. The player controller keeps the
-// kit's single-instance slot: only one range may be open at a time.
+// track, a pistol below his right hand firing the "Bullet" template (it aims along its own
+// forward and has a grip within reach of the left arm, which hangs from the spine), and a
+// target 10 units ahead. Tests change the gun and the range through `setUp`. The player controller
+// keeps the kit's single-instance slot: only one range may be open at a time.
 
 #include <functional>
 #include <string>
@@ -57,6 +58,8 @@ struct ShooterRange : KitFixture {
     base.states = {animState("Idle"),
                    animState("Reload", "Reload",
                              std::make_shared<const Clip>(Clip{"reload", 1.0, false, {}}), "Idle"),
+                   animState("Equip", "IsEquipping",
+                             std::make_shared<const Clip>(Clip{"equip", 1.0, false, {}}), "Idle"),
                    animState("Death")};
     base.transitions = {AnimatorTransition{std::string(kAnyState), "Reload", "Reload", {}}};
     AnimatorLayer arms;
@@ -104,9 +107,16 @@ struct ShooterRange : KitFixture {
       SceneObject& flash = placed(s, "Flash", {0, 0, 0}, &muzzle);
       auto& light = flash.addComponent<Light>();
       light.setEnabled(false);
+      // The left arm hangs from the spine and can reach the pistol's grip.
+      SceneObject& spine = placed(s, "Spine", {0, 1.1f, 0}, &o);
+      SceneObject& leftArm = placed(s, "LeftUpperArm", {-0.15f, 0.3f, 0.05f}, &spine);
+      SceneObject& leftForearm = placed(s, "LeftLowerArm", {0.05f, -0.3f, 0.1f}, &leftArm);
+      SceneObject& leftHand = placed(s, "LeftHand", {0.1f, 0, 0.3f}, &leftForearm);
       auto& animator = o.addComponent<Animator>();
       animator.controller = ctrl;
-      animator.bones = {{"RightHand", &hand}, {"RightUpperArm", &arm}};
+      animator.bones = {
+          {"RightHand", &hand},       {"RightUpperArm", &arm},        {"Spine", &spine},
+          {"LeftUpperArm", &leftArm}, {"LeftLowerArm", &leftForearm}, {"LeftHand", &leftHand}};
       auto& p = o.addComponent<vThirdPersonController>();
       p.youlosepanel = s.findPath("Canvas/YouLose");
       o.addComponent<vShooterMeleeInput>();
@@ -120,6 +130,8 @@ struct ShooterRange : KitFixture {
       g.source = &gunObject.addComponent<AudioSource>();
       g.fireClip = shot;
       g.muzzle = &muzzle;
+      g.aimReference = &gunObject;
+      g.handIKTarget = &placed(s, "Grip", {-0.06f, -0.06f, -0.05f}, &gunObject);
       g.lightOnShot = &light;
       g.clipSize = 12;
       g.ammo = 12;

@@ -66,6 +66,7 @@ void Animator::advance(double dt) {
 
 void Animator::poseBones() {
   // Headless there are no clip curves: the pose of every frame is the bind pose.
+  ++poseCount_;
   for (const BonePose& pose : bindPose_)
     if (SceneObject* b = pose.bone.get()) b->setLocalRotation(pose.localRotation);
 }

@@ -27,6 +27,7 @@
 // in the log (once per name and kind for parameters and layers, every time for play) and the
 // caller carries on with a neutral answer (false, 0, empty). Nothing here throws.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,6 +109,9 @@ class Animator : public Behaviour {
   /// The object standing for the humanoid bone `name`, or null when none is mapped (or it has
   /// been destroyed). Quiet: callers test it.
   SceneObject* bone(std::string_view name) const;
+  /// How many times the bones have been posed; a correction that must act once per pose
+  /// (and not again on a bone it has already turned) compares it with the count it saw.
+  std::uint64_t poseCount() const { return poseCount_; }
   /// Length in seconds of the controller's clip named `name` (failing that, of the clip of the
   /// state named `name`); 0 with a warning when there is none.
   double clipLength(std::string_view name) const;
@@ -141,6 +145,7 @@ class Animator : public Behaviour {
     Quat localRotation;
   };
   std::vector<BonePose> bindPose_;  // taken at wake
+  std::uint64_t poseCount_ = 0;
 };
 
 }  // namespace sf

@@ -65,6 +65,15 @@ SceneObject* SceneObject::child(std::string_view name) const {
   return nullptr;
 }
 
+SceneObject::World SceneObject::world() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  // One walk up the chain: each ancestor's placement is worked out once, by the same
+  // formulas as position(), rotation() and lossyScale() on their own.
+  const World p = parent_->world();
+  return {p.position + p.rotation * (p.scale * localPosition_),
+          glm::normalize(p.rotation * localRotation_), p.scale * localScale_};
+}
+
 Vec3 SceneObject::position() const {
   if (!parent_) return localPosition_;
   return parent_->transformPoint(localPosition_);
@@ -90,12 +99,14 @@ void SceneObject::setRotation(const Quat& world) {
 }
 
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
-  return position() + rotation() * (lossyScale() * local);
+  const World w = world();
+  return w.position + w.rotation * (w.scale * local);
 }
 
-Vec3 SceneObject::inverseTransformPoint(const Vec3& world) const {
-  Vec3 s = lossyScale();
-  Vec3 l = glm::inverse(rotation()) * (world - position());
+Vec3 SceneObject::inverseTransformPoint(const Vec3& point) const {
+  const World w = world();
+  const Vec3& s = w.scale;
+  Vec3 l = glm::inverse(w.rotation) * (point - w.position);
   return Vec3{s.x != 0 ? l.x / s.x : 0, s.y != 0 ? l.y / s.y : 0, s.z != 0 ? l.z / s.z : 0};
 }
 

@@ -110,6 +110,16 @@ class SceneObject : public Referenceable {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
+
+  /// World position, rotation and scale together, in one walk up the parents (a deep bone
+  /// asked for its position would otherwise work out every ancestor's placement again for
+  /// each level).
+  struct World {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  World world() const;
 };
 
 template <class T>

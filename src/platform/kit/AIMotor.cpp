@@ -124,7 +124,11 @@ void AIMotor::updateState(float dt) {
   NavAgent* a = agent.get();
   Animator* anim = characterAnimator();
   SceneObject* target = currentTarget.get();
-  if (!target) {
+  if (lyingDown(anim)) {
+    // Down as if dead while its health lasts: it lies still and lands no blows.
+    if (a) a->setStopped(true);
+    if (MeleeManager* melee = meleeManager.get(); melee && melee->attacking) melee->breakAttack();
+  } else if (!target) {
     state = AIState::Idle;
     if (a) a->setStopped(true);
   } else {
@@ -149,6 +153,10 @@ void AIMotor::updateState(float dt) {
     const float speed = a ? glm::length(a->velocity()) : 0.0f;
     anim->setFloat("InputVertical", chaseSpeed > 0.0f ? std::min(speed / chaseSpeed, 1.0f) : 0.0f);
   }
+}
+
+bool AIMotor::lyingDown(const Animator* anim) {
+  return anim && anim->hasParameter("isDead") && anim->getBool("isDead").value_or(false);
 }
 
 void AIMotor::attack() {
@@ -209,8 +217,20 @@ bool AIMotor::canSee(const SceneObject& target) const {
     return false;
   const Vec3 eye = here + math::kUp * eyeHeight;
   const Vec3 aim = target.position() + math::kUp * targetHeight;
-  auto hit = Physics::linecast(scene(), eye, aim, obstacleLayers);
-  return !hit || within(*hit->object, target) || within(*hit->object, self);
+  // The nearest collider on the line decides, except the enemy's own (its capsule, its body
+  // parts): the line goes on past them, so an arm in front of its eyes does not let it see
+  // through the wall behind.
+  const Vec3 line = aim - eye;
+  if (glm::length(line) < 1e-4f) return true;
+  const Vec3 step = glm::normalize(line) * 1e-3f;
+  Vec3 from = eye;
+  for (int i = 0; i < kMaxOwnCollidersOnLine; ++i) {
+    auto hit = Physics::linecast(scene(), from, aim, obstacleLayers);
+    if (!hit || within(*hit->object, target)) return true;
+    if (!within(*hit->object, self)) return false;
+    from = hit->point + step;
+  }
+  return false;
 }
 
 float AIMotor::hitAngle(const Vec3& point) const {
@@ -301,6 +321,12 @@ void AIMotor::OnReceiveAttack(const DamageRecord& damage, MeleeFighter* /*attack
 
 void AIMotor::die() {
   state = AIState::Dead;
+  // The fatal hit's recoil or reaction (or an attack) may still wait in the animator: it would
+  // take the body out of its death state, and its clip's end would stand it up again.
+  if (Animator* anim = characterAnimator()) {
+    for (const char* trigger : {"TriggerRecoil", "TriggerReaction", "ResetState", "WeakAttack"})
+      if (anim->hasParameter(trigger)) anim->resetTrigger(trigger);
+  }
   currentTarget.reset();
   if (NavAgent* a = agent.get()) a->setEnabled(false);
   if (MeleeManager* melee = meleeManager.get()) melee->breakAttack();

@@ -16,7 +16,8 @@
 // target and attacks every `attackInterval` seconds: the animator's int "AttackID" is set to
 // a seeded random attack in [0, `attackCount`), the trigger "WeakAttack" fires, and the melee
 // manager on the character opens its timed hit window. The animator's float "InputVertical"
-// follows the agent's speed (0 to 1 of `chaseSpeed`).
+// follows the agent's speed (0 to 1 of `chaseSpeed`). While its animator's "isDead" is set
+// and its health lasts (a game rule has dropped it), it stands still and does not attack.
 //
 // Taking a hit (`TakeDamage`). Ignored while rolling, once the health is used up or while
 // the animator is disabled. Unless the record ignores defence or movement is locked, the
@@ -29,7 +30,8 @@
 // damage event, and the ragdoll when the record asks for it.
 //
 // Death. At 0 health or less (noticed each frame) the character base's death plays (the
-// "isDead" parameter, the death state, the death listeners and `onDead`); the agent and the
+// "isDead" parameter, the death state, the death listeners and `onDead`); hit and attack
+// triggers still pending are dropped, so the death state stays; the agent and the
 // hit windows stop, the AI's routines end, the ragdoll takes over when `useRagdollOnDeath`,
 // and with `removeComponentsAfterDie` the agent, melee manager and colliders of the object
 // are removed.
@@ -141,10 +143,14 @@ class AIMotor : public CharacterBase, public MeleeFighter {
   Sequence DestinationRoutine();
 
  private:
+  /// Whether its animator shows it dead ("isDead") while it still lives.
+  static bool lyingDown(const Animator* anim);
   void updateState(float dt);
   void updateRoll(float dt);
   void attack();
   void die();
+  /// How many of its own colliders the line of sight may pass before it counts as blocked.
+  static constexpr int kMaxOwnCollidersOnLine = 8;
   std::vector<Collider*> candidates_;
   SequenceHandle routines_[3]{};
   bool routinesStarted_ = false;

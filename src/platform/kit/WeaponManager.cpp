@@ -30,6 +30,11 @@ void WeaponManager::describe(TypeBuilder<WeaponManager>& t) {
   t.field("ignoreTags", &WeaponManager::ignoreTags);
   t.field("ammoDisplay", &WeaponManager::ammoDisplay);
   t.field("onReloadWeapon", &WeaponManager::onReloadWeapon);
+  t.field("maxHandAngle", &WeaponManager::maxHandAngle);
+  t.field("smoothHandRotation", &WeaponManager::smoothHandRotation);
+  t.field("useLeftIK", &WeaponManager::useLeftIK);
+  t.field("ikPositionOffset", &WeaponManager::ikPositionOffset);
+  t.field("ikRotationOffset", &WeaponManager::ikRotationOffset);
   t.state("currentWeapon", &WeaponManager::currentWeapon);
   t.state("isShooting", &WeaponManager::isShooting);
   t.state("ammoManager", &WeaponManager::ammoManager);

@@ -52,6 +52,20 @@ class WeaponManager : public Behaviour {
   /// Raised when a reload begins.
   Event onReloadWeapon;
 
+  // Authored hand settings (read by the shooter's arm and hand corrections).
+  /// The arm and hand follow the aim only while the view is at most this many degrees off
+  /// the muzzle-to-aim-point line (no limit in the scope camera mode).
+  float maxHandAngle = 60.0f;
+  /// How fast the arm and hand turn toward the aim: each aim pass closes this many times
+  /// the frame time of the angle left (all of it once that product reaches 1).
+  float smoothHandRotation = 20.0f;
+  /// The left hand holds the gun's grip through the two-bone IK.
+  bool useLeftIK = true;
+  /// Where the left hand's goal sits from the grip, in the grip's own axes, world units.
+  Vec3 ikPositionOffset{0.0f};
+  /// How the left hand turns from the grip's rotation, Euler angles in degrees.
+  Vec3 ikRotationOffset{0.0f};
+
   // State.
   /// The gun held in the right hand (a component that is a Firearm), or unset.
   Ref<Component> currentWeapon;

@@ -20,6 +20,7 @@ TEST(AIPerception, SeesThePlayerInsideItsViewAndNotBehindAWallOrOutsideTheCone) 
     Vec3 player;
     bool wall;  // a wall across the view at z = 2.5, from x = -1.5 to 1.5
     bool seen;
+    bool limb = false;  // one of its own body parts (a solid collider) lies on the eye line
   };
   const Case cases[] = {
       {"straight ahead", {0, 0, 5}, false, true},
@@ -30,6 +31,8 @@ TEST(AIPerception, SeesThePlayerInsideItsViewAndNotBehindAWallOrOutsideTheCone) 
       {"65 degrees to the side", {4.5f, 0, 2.1f}, false, false},
       {"behind a wall", {0, 0, 5}, true, false},
       {"beside the wall", {4, 0, 5}, true, true},
+      {"behind a wall, past its own arm", {0, 0, 5}, true, false, true},
+      {"past its own arm, no wall", {0, 0, 5}, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +43,11 @@ TEST(AIPerception, SeesThePlayerInsideItsViewAndNotBehindAWallOrOutsideTheCone) 
       if (c.wall) solidBox(s, "Wall", {0, 1.5f, 2.5f}, {3, 3, 0.5f});
       auto& e = t.enemy(s, "Enemy", {0, 0, 0});
       e.getComponent<NavAgent>()->setEnabled(false);  // stays where it is
+      // The line from its eyes (1.6 up) to the player's middle passes 1.55 up at z = 0.4.
+      if (c.limb)
+        placed(s, "Arm", {0, 1.55f, 0.4f}, &e.sceneObject())
+            .addComponent<SphereCollider>()
+            .setRadius(0.1f);
     });
     t.start("s");
     t.frames(3);
@@ -113,6 +121,31 @@ TEST(AIMelee, ChasesThePlayerThenHitsHimOncePerAttackThroughTheHitWindow) {
   t.run(1.5);
   EXPECT_FLOAT_EQ(player.currentHealth, 76.0f);
   EXPECT_EQ(e.getComponent<MeleeManager>()->attackCount, 2);
+}
+
+TEST(AIMelee, AFighterWhoseAnimatorShowsItDeadNeitherChasesNorHits) {
+  // The "isDead" parameter set while it still has health (a fighter dropped by a game rule).
+  for (const Vec3& playerAt : {Vec3{0, 0, 5}, Vec3{0, 0, 1}}) {
+    SCOPED_TRACE(playerAt.z);
+    AILevel t;
+    t.addScene("s", [&](Scene& s) {
+      ground(s);
+      AILevel::player(s, playerAt);
+      t.enemy(s, "Enemy", {0, 0, 0}, 12);
+    });
+    t.start("s");
+    t.frames(1);
+    t.at("Enemy").getComponent<Animator>()->setBool("isDead", true);
+    t.run(3.0);
+    EXPECT_FLOAT_EQ(t.at("Player").getComponent<CharacterBase>()->currentHealth, 100.0f);
+    EXPECT_NEAR(t.at("Enemy").position().z, 0.0f, 1e-3f);
+    EXPECT_EQ(t.at("Enemy").getComponent<MeleeManager>()->attackCount, 0);
+    EXPECT_FALSE(t.ai("Enemy").isDead);
+    // Up again, it takes up the fight.
+    t.at("Enemy").getComponent<Animator>()->setBool("isDead", false);
+    t.run(2.5);
+    EXPECT_LT(t.at("Player").getComponent<CharacterBase>()->currentHealth, 100.0f);
+  }
 }
 
 TEST(AIMelee, AHitWindowSparesItsOwnBodyAndHitsEachTargetOnce) {
@@ -288,6 +321,22 @@ TEST(AIDeath, AtZeroHealthOrLessItDiesWithItsAnimationAndStops) {
     if (!c.ragdoll) {
       EXPECT_NEAR(math::distance(where, t.at("Enemy").position()), 0.0f, 1e-4f);
     }
+    EXPECT_EQ(deaths, 1);
+  }
+}
+
+TEST(AIDeath, AFatalHitLeavesItInItsDeathStateAndKillsItOnce) {
+  for (bool reaction : {false, true}) {
+    SCOPED_TRACE(reaction ? "reaction" : "recoil");
+    HitLevel t;
+    int deaths = 0;
+    t.e->listenDeath([&](CharacterBase&) { ++deaths; });
+    t.e->TakeDamage(t.hit(100), reaction);
+    EXPECT_FALSE(t.e->isDead);  // noticed by its own loop, not inside the hit
+    t.frames(1);
+    EXPECT_TRUE(t.e->isDead);
+    t.frames(60);  // the hit's recoil or reaction does not take it out of its death
+    EXPECT_EQ(t.state("Enemy"), "Death");
     EXPECT_EQ(deaths, 1);
   }
 }
