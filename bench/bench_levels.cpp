@@ -1,6 +1,7 @@
 // Every scene of the bundled build: how long it takes to load (read, check and build the
 // first time; build from the cached description afterwards), to run its first frame (where
-// a navigation mesh is built), and what a steady frame costs.
+// a navigation mesh is built), what a steady frame costs, and how much faster than real
+// time two minutes of play run headless.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,25 @@ void BM_Frame(benchmark::State& state, std::string scene) {
                          static_cast<double>(state.iterations()));
 }
 
+// Two minutes of game time at 60 frames per second from the scene's start (its navigation
+// mesh included), without input: the opening cut-scenes, the enemies' rounds, whatever
+// outcome comes. `realtime_factor` is game time over wall time.
+void BM_TwoMinutes(benchmark::State& state, std::string scene) {
+  constexpr int kFrames = 120 * 60;
+  auto session = openSession();
+  Runtime& rt = session->runtime();
+  rt.fixFrameRate(60);
+  for (auto _ : state) {
+    rt.startScene(scene);
+    for (int i = 0; i < kFrames; ++i) {
+      rt.runFrame();
+      if (rt.sceneName() != scene) break;  // a scene that moves on by itself (the loading scene)
+    }
+  }
+  state.counters["realtime_factor"] = benchmark::Counter(
+      120.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 const bool registered = [] {
   auto session = openSession();
   for (const std::string& name : session->build().sceneNames()) {
@@ -83,6 +103,8 @@ const bool registered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Frame/" + name).c_str(), BM_Frame, name)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("TwoMinutes/" + name).c_str(), BM_TwoMinutes, name)
+        ->Unit(benchmark::kMillisecond);
   }
   return true;
 }();

@@ -60,7 +60,10 @@ std::string_view Component::sequenceName(SequenceMember member) const {
   return info ? std::string_view(info->name) : std::string_view("sequence");
 }
 
-void Component::log(std::string_view text) const { runtime().log().info(text, object_->path()); }
+void Component::log(std::string_view text) const {
+  Log& log = runtime().log();
+  if (log.listening()) log.info(text, object_->path());
+}
 void Component::logWarning(std::string_view text) const {
   runtime().log().warning(text, object_->path());
 }

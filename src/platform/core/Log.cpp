@@ -17,6 +17,7 @@ const char* toString(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text, std::string_view context) {
+  if (!listening()) return;
   LogEntry entry{level, frame_, std::string(text), std::string(context)};
   for (auto& [id, observer] : observers_) observer(entry);
   if (keep_) entries_.push_back(std::move(entry));

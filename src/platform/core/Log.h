@@ -51,6 +51,9 @@ class Log {
 
   /// Keeps every entry in memory (on by default; benchmarks turn it off).
   void setKeepEntries(bool keep) { keep_ = keep; }
+  /// Whether an entry written now would reach anyone (kept, or observed). When not, writers
+  /// may skip building its text and context: a line logged every frame then costs nothing.
+  bool listening() const { return keep_ || !observers_.empty(); }
   const std::vector<LogEntry>& entries() const { return entries_; }
   /// Number of entries at `level` whose text is exactly `text`.
   int count(std::string_view text, LogLevel level = LogLevel::Info) const;

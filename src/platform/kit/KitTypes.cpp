@@ -11,6 +11,7 @@
 #include "platform/kit/GameControllerBase.h"
 #include "platform/kit/HeadTrack.h"
 #include "platform/kit/HealthBar.h"
+#include "platform/kit/InputLock.h"
 #include "platform/kit/MeleeCombatInput.h"
 #include "platform/kit/MeleeHitObject.h"
 #include "platform/kit/MeleeManager.h"
@@ -41,6 +42,7 @@ void registerKitTypes(TypeRegistry& registry) {
   registry.add<MeleeHitObject>();
   registry.add<HealthBar>();
   registry.add<Ragdoll>();
+  registry.add<InputLock>();
 }
 
 }  // namespace sf

@@ -78,6 +78,9 @@ void MeleeCombatInput::onAfterUpdate() {
   if (cc.get() && !lockInput && runtime().timeScale() != 0.0) {
     InputHandle();
     UpdateCameraStates();
+  } else if (cc.get() && lockInput) {
+    // A locked input reads nothing; the character must not walk on with the last input.
+    standStill();
   }
   onUpdateInput.invoke(runtime(), "MeleeCombatInput.onUpdateInput");
 }

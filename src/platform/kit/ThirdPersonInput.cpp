@@ -34,8 +34,7 @@ void ThirdPersonInput::onUpdate() { InputHandle(); }
 
 void ThirdPersonInput::InputHandle() {
   if (lockInput) {
-    cc->input = Vec3{0.0f};
-    cc->Sprint(false);
+    standStill();
     return;
   }
   MoveInput();
@@ -44,6 +43,11 @@ void ThirdPersonInput::InputHandle() {
   StrafeInput();
   JumpInput();
   RollInput();
+}
+
+void ThirdPersonInput::standStill() {
+  cc->input = Vec3{0.0f};
+  cc->Sprint(false);
 }
 
 void ThirdPersonInput::MoveInput() {

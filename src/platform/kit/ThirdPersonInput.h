@@ -37,6 +37,8 @@ class ThirdPersonInput : public Behaviour {
   Ref<CharacterAnimatorLayer> cc;
   /// Ignore the controls (cut-scenes, menus).
   bool lockInput = false;
+  /// Input locks (InputLock) shown now: the last one hidden releases `lockInput`.
+  int heldLocks = 0;
 
   /// Finds the controller and runs its set-up.
   void onStart() override;
@@ -53,6 +55,8 @@ class ThirdPersonInput : public Behaviour {
 
  protected:
   InputState& inputState() const;
+  /// The character stands: no movement, no sprint (while the input is locked).
+  void standStill();
 };
 
 }  // namespace sf

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PanelCover.h"
 #include "platform/ui/ShowHide.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -21,6 +22,7 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<TouchButton>();
   registry.add<UiLayout>();
   registry.add<Image>();
+  registry.add<PanelCover>();
 }
 
 }  // namespace sf

@@ -9,6 +9,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/PanelCover.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/ShowHide.h"
@@ -56,6 +57,19 @@ class Knob : public Behaviour, public PointerHandler {
   }
 };
 SF_DEFINE_COMPONENT(Knob)
+
+/// A cut-scene that hands the controls back one second after it starts.
+class HandBack : public Behaviour {
+  SF_COMPONENT(HandBack, Behaviour)
+ public:
+  Ref<SceneObject> controls;
+  void onStart() override { startSequence(&HandBack::giveBack); }
+  Sequence giveBack() {
+    co_await waitSeconds(1);
+    controls->setActive(true);
+  }
+};
+SF_DEFINE_COMPONENT(HandBack)
 
 struct UiFixture : CoreFixture {
   PointerInput& pointer = installPointerInput(rt);
@@ -271,4 +285,40 @@ TEST(UiTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
   EXPECT_EQ(s.min(), 0.0f);
   EXPECT_EQ(s.max(), 1.0f);
   EXPECT_EQ(s.value(), 0.0f);
+}
+
+TEST(PanelCover, KeepsWhatItCoversHiddenWhileShownAndLeavesItAloneOnceHidden) {
+  CoreFixture f;
+  SceneObject *controls = nullptr, *dialogue = nullptr, *lose = nullptr;
+  f.addScene("s", [&](Scene& s) {
+    SceneObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    controls = &s.createObject("Controls", &canvas);
+    controls->setActive(false);
+    dialogue = &s.createObject("Dialogue", &canvas);
+    lose = &s.createObject("YouLose", &canvas);
+    lose->setActive(false);
+    lose->addComponent<PanelCover>().covers = {Ref<SceneObject>(controls),
+                                               Ref<SceneObject>(dialogue)};
+    s.createObject("Cutscene").addComponent<HandBack>().controls = controls;
+  });
+  f.start("s");
+  f.frames(1);
+  EXPECT_TRUE(dialogue->activeSelf());
+
+  // The panel comes up: what it covers goes at once.
+  lose->setActive(true);
+  EXPECT_FALSE(dialogue->activeSelf());
+  // The cut-scene hands the controls back while the panel shows: they never stay shown for
+  // a frame, neither in the frame the sequence runs nor after it.
+  for (int i = 0; i < 60; ++i) {
+    f.frames(1);
+    ASSERT_FALSE(controls->activeSelf()) << "frame " << i;
+  }
+  // Hidden, the panel shows nothing again and no longer stands in the way.
+  lose->setActive(false);
+  EXPECT_FALSE(dialogue->activeSelf());
+  dialogue->setActive(true);
+  f.frames(2);
+  EXPECT_TRUE(dialogue->activeSelf());
 }
