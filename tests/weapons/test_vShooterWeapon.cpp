@@ -459,3 +459,20 @@ TEST(vShooterWeapon, ADestroyedGunTellsItsListenersWithItsObject) {
 }
 
 }  // namespace
+
+namespace sf::test {
+namespace {
+
+TEST(vShooterWeapon, AGunOutlivingItsManagerGoesWithoutAnError) {
+  // A dead player's body is stripped of its weapon manager; the gun goes later.
+  ShooterRange r;
+  r.open();
+  r.scene().destroy(*r.manager);
+  r.frames(1);
+  r.scene().destroy(r.gun->sceneObject());
+  r.frames(1);
+  EXPECT_TRUE(r.errors().empty());
+}
+
+}  // namespace
+}  // namespace sf::test
