@@ -486,7 +486,7 @@ void vShooterMeleeInput::UpdateLeftIK() {
   vShooterWeapon* gun = weapon();
   if (!manager || !gun || !manager->useLeftIK) return;
   const CharacterAnimatorLayer& c = *cc;
-  Animator& anim = *animator();
+  Animator& anim = requireAnimator();
 
   const float vertical = anim.getFloat("InputVertical").value_or(0.0f);
   const float horizontal = anim.getFloat("InputHorizontal").value_or(0.0f);
