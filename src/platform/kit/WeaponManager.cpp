@@ -159,6 +159,16 @@ void WeaponManager::UpdateAmmoDisplay() {
   display->text = text;
 }
 
+void WeaponManager::onDestroy() {
+  Firearm* gun = weapon();
+  if (!gun) return;
+  auto& listeners = gun->destroyedEvent().listeners;
+  std::erase_if(listeners, [this](const Listener& l) {
+    return l.target.get() == &sceneObject() && l.component == &WeaponManager::staticType() &&
+           l.call == "OnDestroyWeapon";
+  });
+}
+
 void WeaponManager::OnDestroyWeapon(SceneObject* /*gun*/) {
   if (Text* display = ammoDisplay.get()) display->text.clear();
 }

@@ -74,6 +74,9 @@ class WeaponManager : public Behaviour {
   Ref<AmmunitionStore> ammoManager;
 
   void onStart() override;
+  /// Leaves the held gun's destroyed event: a manager removed from a dead player's body
+  /// must not be called when the gun goes later.
+  void onDestroy() override;
 
   /// The current gun, or null.
   Firearm* weapon() const;
