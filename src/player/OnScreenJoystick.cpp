@@ -1,5 +1,6 @@
 #include "player/OnScreenJoystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Runtime.h"
@@ -50,11 +51,12 @@ void OnScreenJoystick::onDrag(Vec2 position) {
   Vec2 offset{0.0f};
   if (useX()) offset.x = std::trunc(position.x - startPos.x);
   if (useY()) offset.y = std::trunc(position.y - startPos.y);
-  const float range = static_cast<float>(MovementRange);
+  // A range of 0 or less leaves the knob no travel: it stays at rest and the axes at 0.
+  const float range = std::max(static_cast<float>(MovementRange), 0.0f);
   const float length = glm::length(offset);
   if (length > range && length > 0.0f) offset *= range / length;
   moveKnob(startPos + offset);
-  updateAxes(offset / range);
+  updateAxes(range > 0.0f ? offset / range : Vec2{0.0f});
 }
 
 void OnScreenJoystick::onPointerUp(Vec2 /*position*/) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/MissingReference.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputState.h"
@@ -101,12 +102,17 @@ Animator* vShooterMeleeInput::animator() {
   return characterAnimator();
 }
 
+Animator& vShooterMeleeInput::requireAnimator() {
+  if (Animator* a = animator()) return *a;
+  throw MissingReference(kTypeName, "animator", false);
+}
+
 // ---- start and physics step ---------------------------------------------------------
 
 void vShooterMeleeInput::onStart() {
   shooterManager = getComponent<WeaponManager>();
   MeleeCombatInput::onStart();
-  Animator& anim = *animator();
+  Animator& anim = requireAnimator();
   rightHand = anim.bone("RightHand");
   rightUpperArm = anim.bone("RightUpperArm");
   onlyArmsLayer = anim.layerIndex("OnlyArms");
@@ -249,7 +255,7 @@ void vShooterMeleeInput::ShotInput() {
 // ---- the aim behaviour pass ---------------------------------------------------------
 
 void vShooterMeleeInput::UpdateAimBehaviour() {
-  if (!updateIK && animator()->updateMode == AnimatorUpdateMode::Physics) return;
+  if (!updateIK && requireAnimator().updateMode == AnimatorUpdateMode::Physics) return;
   updateIK = false;
   SetHeadTrackOffSet();
   RotateRightArm();
@@ -399,7 +405,7 @@ void vShooterMeleeInput::UpdateMeleeAnimations() {
 void vShooterMeleeInput::UpdateShooterAnimations() {
   WeaponManager* manager = shooterManager.get();
   if (!manager) return;
-  Animator& anim = *animator();
+  Animator& anim = requireAnimator();
   const bool armed = hasWeapon();
   const float dt = stepTime();
   const MeleeManager* melee = meleeManager.get();
@@ -480,7 +486,7 @@ void vShooterMeleeInput::UpdateLeftIK() {
   vShooterWeapon* gun = weapon();
   if (!manager || !gun || !manager->useLeftIK) return;
   const CharacterAnimatorLayer& c = *cc;
-  Animator& anim = *animator();
+  Animator& anim = requireAnimator();
 
   const float vertical = anim.getFloat("InputVertical").value_or(0.0f);
   const float horizontal = anim.getFloat("InputHorizontal").value_or(0.0f);

@@ -121,6 +121,9 @@ class vShooterMeleeInput : public MeleeCombatInput {
   AimCanvas* aimCanvas();
   /// The controller's animator, or the one on this object.
   Animator* animator();
+  /// The same, for the steps that cannot go on without it: a missing one is a missing
+  /// reference.
+  Animator& requireAnimator();
 
  private:
   /// The weapon manager's current gun as the game's gun, or null.

@@ -6,6 +6,7 @@
 
 #include "../weapons/ShooterFixture.h"
 #include "platform/input/InputState.h"
+#include "platform/kit/MeleeManager.h"
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/TouchButton.h"
 #include "player/OnScreenJoystick.h"
@@ -48,6 +49,112 @@ TEST(vShooterMeleeInput, AimingStrafesShowsTheReticleAndTurnsOnTheGunsAim) {
   EXPECT_EQ(only.player->isStrafing, strafing);
 }
 
+TEST(vShooterMeleeInput, EachDeviceDrivesTheShooterThroughItsColumnOfBindings) {
+  struct Case {
+    InputDevice device;
+    const char *aim, *shot, *reload, *side, *scope;
+  };
+  const Case cases[] = {
+      {InputDevice::Keyboard, "Mouse1", "Mouse0", "R", "Tab", "Z"},
+      {InputDevice::Gamepad, "LT", "RT", "LB", "RightStickClick", "RB"},
+      {InputDevice::Touch, "LT", "RT", "LB", "RightStickClick", "RB"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.aim);
+    ShooterRange r;
+    r.open([](Scene& s, ShooterRange&) {
+      SceneObject* pistol = s.findPath("Player/RightUpperArm/RightHand/Pistol");
+      pistol->getComponent<vShooterWeapon>()->scopeTarget =
+          &placed(s, "Scope", {0, 0.1f, 0}, pistol);
+    });
+    r.input().setDevice(k.device);
+    r.gun->ammo = 5;
+    r.hold(k.aim);
+    r.frames(3);
+    EXPECT_TRUE(r.shooter->isAiming);
+    // A held trigger fires a semi-automatic gun once.
+    r.hold(k.shot);
+    r.frames(10);
+    r.release(k.shot);
+    r.frames(2);
+    EXPECT_EQ(r.shots(), 1);
+    r.press(k.scope);
+    r.frames(2);
+    EXPECT_TRUE(r.shooter->isUsingScopeView);
+    r.press(k.side);
+    r.frames(2);
+    EXPECT_TRUE(r.shooter->isCameraRightSwitched);
+    r.release(k.aim);
+    r.frames(2);
+    EXPECT_FALSE(r.shooter->isAiming);
+    EXPECT_FALSE(r.shooter->isUsingScopeView);
+    // With a gun in hand the reload control reloads and never blocks.
+    r.hold(k.reload);
+    r.frames(2);
+    EXPECT_EQ(r.gun->ammo, 12);
+    EXPECT_FALSE(r.shooter->isBlocking);
+    r.release(k.reload);
+  }
+}
+
+TEST(vShooterMeleeInput, OnTouchTheMeleeControlsGiveWayToTheGunWhileAiming) {
+  // A melee fighter with a gun: "RT" is the strong attack while he does not aim and the
+  // trigger while he aims; "LB" reloads and never blocks while the gun is in hand.
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) { s.findPath("Player")->addComponent<MeleeManager>(); });
+  r.input().setDevice(InputDevice::Touch);
+  AnimatorPlayback& anim = *r.player->getComponent<Animator>()->playback();
+  r.press("RT");
+  r.frames(2);
+  EXPECT_EQ(anim.isTriggerSet("StrongAttack"), true);
+  EXPECT_EQ(r.shots(), 0);
+  anim.resetTrigger("StrongAttack");
+
+  r.hold("LT");
+  r.frames(3);
+  r.press("RT");
+  r.frames(2);
+  EXPECT_EQ(r.shots(), 1);
+  EXPECT_EQ(anim.isTriggerSet("StrongAttack"), false);
+
+  r.release("LT");
+  r.frames(2);
+  r.hold("LB");
+  r.frames(3);
+  EXPECT_FALSE(r.shooter->isBlocking);
+  EXPECT_EQ(r.gun->ammo, 12);  // the shot round is back: "LB" reloaded
+}
+
+TEST(vShooterMeleeInput, AimingInActionsAndJumps) {
+  struct Case {
+    const char* what;
+    bool aimHeld, rolling, customAction, jumping, reloading;
+    bool aiming;
+  };
+  const Case cases[] = {
+      {"the binding aims", true, false, false, false, false, true},
+      {"a plain jump follows the binding", true, false, false, true, false, true},
+      {"a plain jump without the binding", false, false, false, true, false, false},
+      {"a roll stops the aim", true, true, false, false, false, false},
+      {"a custom action stops the aim", true, false, true, false, false, false},
+      {"a jump inside an action aims without the binding", false, true, false, true, false, true},
+      {"a reload stops the aim", true, false, false, false, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ShooterRange r;
+    r.open();
+    if (k.aimHeld) r.hold("Mouse1");
+    r.frames(1);
+    r.player->isRolling = k.rolling;
+    r.player->customAction = k.customAction;
+    r.player->isJumping = k.jumping;
+    r.shooter->isReloading = k.reloading;
+    r.shooter->AimInput();
+    EXPECT_EQ(r.shooter->isAiming, k.aiming);
+  }
+}
+
 TEST(vShooterMeleeInput, OnlyFreeLocomotionLogsAndDoesNotAim) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
@@ -83,6 +190,24 @@ TEST(vShooterMeleeInput, AWallCloseInFrontBlocksTheAim) {
   EXPECT_TRUE(clear.canvas->isValid);
   EXPECT_TRUE(clear.canvas->onWorldPosition);
   EXPECT_EQ(clear.player->getComponent<Animator>()->getBool("CanAim"), true);
+}
+
+TEST(vShooterMeleeInput, TheReticleShowsWhereTheMuzzlesLineIsStopped) {
+  // A rail below the camera's line of sight but across the line from the muzzle to the aim
+  // point: the aim point stays on the target, the reticle goes onto the rail.
+  ShooterRange r;
+  r.open();
+  r.aim();
+  const Vec3 aimPoint = r.shooter->aimPosition;
+  EXPECT_TRUE(r.canvas->onWorldPosition);
+  EXPECT_NEAR(math::distance(r.canvas->aimWorldPosition, aimPoint), 0.0f, 1e-3f);
+  const Vec3 middle = (r.gun->muzzle->position() + aimPoint) * 0.5f;
+  solidBox(r.scene(), "Rail", middle, {1, 0.1f, 0.1f});
+  r.frames(3);
+  EXPECT_TRUE(r.shooter->aimConditions);
+  EXPECT_NEAR(math::distance(r.shooter->aimPosition, aimPoint), 0.0f, 1e-3f);
+  EXPECT_TRUE(r.canvas->isValid);
+  EXPECT_NEAR(r.canvas->aimWorldPosition.z, middle.z - 0.05f, 0.05f);
 }
 
 TEST(vShooterMeleeInput, TheAimPointFollowsTheViewAndItsDistanceFreezesInScopeView) {
@@ -206,6 +331,21 @@ TEST(vShooterMeleeInput, AnimatorParametersFollowTheGunAndTheAim) {
   EXPECT_EQ(*anim.getBool("IsAiming"), true);
 }
 
+TEST(vShooterMeleeInput, AMeleeFightersAttackIdGivesWayToTheGunsWhileAiming) {
+  ShooterRange r;
+  r.open([](Scene& s, ShooterRange&) {
+    s.findPath("Player")->addComponent<MeleeManager>().attackID = 7;
+  });
+  Animator& anim = *r.player->getComponent<Animator>();
+  r.frames(2);
+  EXPECT_EQ(*anim.getInt("AttackID"), 7);  // the melee manager's while not aiming
+  r.aim();
+  EXPECT_EQ(*anim.getInt("AttackID"), 3);  // the gun's 3.9, truncated
+  r.release("Mouse1");
+  r.frames(2);
+  EXPECT_EQ(*anim.getInt("AttackID"), 7);
+}
+
 TEST(vShooterMeleeInput, AReloadKeepsTheAimOffUntilItsAnimationEnds) {
   ShooterRange r;
   r.open();
@@ -258,6 +398,31 @@ TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   r.press("Mouse0");
   r.frames(2);
   EXPECT_EQ(r.bullets(), 1);
+}
+
+TEST(vShooterMeleeInput, APlayerWithoutAnAnimatorLogsTheMissingReferenceAndRunsOn) {
+  // A player authored without an animator: the start and the animator steps end at the
+  // missing animator, which is logged; the frames go on.
+  KitFixture f;
+  f.addScene("s", [](Scene& s) {
+    ground(s);
+    mainCamera(s);
+    SceneObject& o = placed(s, "Player", {0, 0, 0});
+    o.setTag("Player");
+    characterBody(o);
+    o.addComponent<vThirdPersonController>();
+    o.addComponent<vShooterMeleeInput>();
+    o.addComponent<WeaponManager>();
+    o.addComponent<HeadTrack>();
+  });
+  f.start("s");
+  f.frames(5);
+  auto* shooter = &*f.scene().findActiveComponent<vShooterMeleeInput>();
+  f.rt.guard(shooter, [&] { shooter->UpdateAimBehaviour(); });
+  f.rt.guard(shooter, [&] { shooter->UpdateShooterAnimations(); });
+  ASSERT_FALSE(f.errors().empty());
+  for (const std::string& e : f.errors())
+    EXPECT_NE(e.find("missing reference"), std::string::npos) << e;
 }
 
 TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming) {
@@ -345,6 +510,42 @@ TEST(OnScreenJoystick, ScalesAndClampsTheDragAndWorksAfterBeingSwitchedOffAndOn)
   drag({50, 50});
   EXPECT_EQ(in.axis("Horizontal"), 0.0f);
   EXPECT_NEAR(in.axis("Vertical"), 0.5f, 1e-4f);
+}
+
+TEST(OnScreenJoystick, ARangeOfZeroOrLessKeepsTheKnobAtRestAndTheAxesAtZero) {
+  for (int range : {0, -50}) {
+    SCOPED_TRACE(range);
+    KitFixture f;
+    installPointerInput(f.rt);
+    f.addScene("s", [range](Scene& s) {
+      placed(s, "Knob", {200, 100, 0}).addComponent<OnScreenJoystick>().MovementRange = range;
+    });
+    f.start("s");
+    f.frames(1);
+    f.rt.service<PointerInput>().drag(f.at("Knob"), {40, -30});
+    f.frames(1);
+    EXPECT_EQ(f.input().axis("Horizontal"), 0.0f);
+    EXPECT_EQ(f.input().axis("Vertical"), 0.0f);
+    EXPECT_EQ(f.at("Knob").localPosition(), (Vec3{200, 100, 0}));
+  }
+}
+
+TEST(OnScreenJoystick, AReloadedSceneHasAWorkingStickAndNoComplaint) {
+  KitFixture f;
+  installPointerInput(f.rt);
+  f.addScene("s", [](Scene& s) {
+    placed(s, "Knob", {200, 100, 0}).addComponent<OnScreenJoystick>();
+  });
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    f.start("s");
+    f.frames(1);
+    f.rt.service<PointerInput>().drag(f.at("Knob"), {50, 0});
+    f.frames(1);
+    EXPECT_NEAR(f.input().axis("Horizontal"), 0.5f, 1e-4f);
+  }
+  for (const auto& e : f.rt.log().entries())
+    EXPECT_EQ(e.text.find("already registered"), std::string::npos) << e.text;
 }
 
 TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ShooterFixture.h"
 #include "platform/core/Random.h"
+#include "platform/services/ParticleEffect.h"
 #include "platform/ui/Text.h"
 
 using namespace sf;
@@ -134,6 +136,33 @@ TEST(vShooterWeapon, RoundsEmptyClipAndReloadFromTheStore) {
   EXPECT_EQ(reloaded.hits, 2);
 }
 
+TEST(WeaponManager, EachShotKicksTheCameraWithinTheGunsRecoilBounds) {
+  ShooterRange r;
+  r.open();
+  r.gun->ammo = 100;
+  r.gun->recoilLeft = 2.0f;
+  r.gun->recoilRight = 3.0f;
+  r.gun->recoilUp = 0.5f;
+  for (int i = 0; i < 20; ++i) {
+    const float x = r.camera->recoilX, y = r.camera->recoilY;
+    r.manager->Shoot(Vec3{0, 1, 50});
+    EXPECT_GE(r.camera->recoilX - x, 2.0f);
+    EXPECT_LE(r.camera->recoilX - x, 3.0f);
+    EXPECT_GE(r.camera->recoilY - y, 0.0f);
+    EXPECT_LE(r.camera->recoilY - y, 0.5f);
+  }
+  // An empty click and a manager without camera recoil do not kick.
+  r.gun->ammo = 0;
+  const float x = r.camera->recoilX;
+  r.manager->Shoot(Vec3{0, 1, 50});
+  EXPECT_EQ(r.camera->recoilX, x);
+  r.gun->ammo = 5;
+  r.manager->applyRecoilToCamera = false;
+  r.manager->Shoot(Vec3{0, 1, 50});
+  EXPECT_EQ(r.camera->recoilX, x);
+  EXPECT_EQ(r.gun->ammo, 4);
+}
+
 TEST(vShooterWeapon, RoundsLiveInTheEquippedItem) {
   ShooterRange r;
   r.open();
@@ -221,7 +250,7 @@ TEST(ProjectileController, DamageFallsOffBetweenTheDropOffDistances) {
   EXPECT_EQ(pc.damageAt(80), 40);
 }
 
-TEST(vShooterWeapon, AFastBulletHitsAThinTargetAndTheCharacterFallsAndIsHidden) {
+TEST(vShooterWeapon, AFastBulletStopsAtAThinPlateInsteadOfPassingThrough) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) {
     // A 0.2-unit plate 30 units away, in front of the target's line: 380 units a second
@@ -311,6 +340,47 @@ TEST(vShooterWeapon, AShotWithoutAMuzzleEndsBeforeAnyBullet) {
   EXPECT_EQ(r.shots(), 1);
   ASSERT_EQ(r.errors().size(), 1u);
   EXPECT_NE(r.errors()[0].find("muzzle"), std::string::npos);
+}
+
+TEST(vShooterWeapon, AShotEndsAtItsFirstMissingPieceAndLogsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(ShooterRange&)> breakIt;
+    int bullets, bareCopies, sounds;
+  };
+  const Case cases[] = {
+      {"no audio source", [](ShooterRange& r) { r.gun->source.reset(); }, 0, 0, 0},
+      {"an unset particle effect",
+       [](ShooterRange& r) { r.gun->emittShurykenParticle = {Ref<ParticleEffect>{}}; }, 0, 0, 1},
+      {"no projectile template", [](ShooterRange& r) { r.gun->projectile.reset(); }, 0, 0, 1},
+      // Without the projectile controller the first copy is spawned bare and the shot ends.
+      {"a template without the projectile controller, one bullet",
+       [](ShooterRange& r) { r.gun->projectile = r.scene().findTemplate("Bare"); }, 0, 1, 1},
+      {"a template without the projectile controller, three pellets",
+       [](ShooterRange& r) {
+         r.gun->projectile = r.scene().findTemplate("Bare");
+         r.gun->projectilesPerShot = 3;
+       },
+       0, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ShooterRange r;
+    r.open([](Scene& s, ShooterRange&) {
+      s.createTemplate("Bare").addComponent<PhysicsBody>().setUseGravity(false);
+      s.findPath("Target")->setActive(false);
+    });
+    k.breakIt(r);
+    r.rt.guard(r.gun, [&] { r.gun->ShootEffect(Vec3{0, 1, 50}, nullptr); });
+    r.frames(2);
+    EXPECT_EQ(r.bullets(), k.bullets);
+    EXPECT_EQ(r.scene().countActiveNamed("Bare(Clone)"), k.bareCopies);
+    if (r.gun->source.get()) {
+      EXPECT_EQ(r.shots(), k.sounds);
+    }
+    EXPECT_EQ(r.errors().size(), 1u);
+    EXPECT_EQ(r.gun->ammo, 11);  // the round is spent before the shot's effects
+  }
 }
 
 TEST(vShooterWeapon, ABulletGoneBeforeItsFlightBeginsIsNoError) {
