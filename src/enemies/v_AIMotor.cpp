@@ -2,11 +2,9 @@
 
 #include "flow/level_catalogue.h"
 #include "missions/LookAt.h"
-#include "platform/anim/Animator.h"
 #include "platform/core/RequireComponent.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/kit/HealthBar.h"
 
 namespace sf {
 
@@ -31,26 +29,13 @@ void v_AIMotor::TakeDamage(const DamageRecord& damage, bool hitReaction) {
   if (ignoresHit()) return;
   if (dodges(damage)) return;
   namedEnemyRule();
-  currentHealthRecoveryDelay = healthRecoveryDelay;
-  currentHealth -= static_cast<float>(damage.damageValue);
-  if (HealthBar* bar = healthBar.get()) bar->Damage(static_cast<float>(damage.damageValue));
-  if (canReact(damage)) {
-    Animator& anim = *characterAnimator();
-    const SceneObject* sender = damage.sender.get();
-    anim.setInt("HitDirection", static_cast<int>(sender ? hitAngle(sender->position()) : 0.0f));
-    if (!hitReaction) {
-      anim.setInt("RecoilID", damage.recoilId);
-      anim.setTrigger("TriggerRecoil");
-    } else {
-      const std::string& sceneName = runtime().sceneName();
-      if (sceneName == lc::level2 || sceneName == lc::level5) soundTheAlarm();
-      log("EnemyAttakc");
-      anim.setInt("ReactionID", damage.reactionId);
-      anim.setTrigger("TriggerReaction");
-    }
-    anim.setTrigger("ResetState");
-  }
-  raiseDamageEvents(damage);
+  applyHit(damage, hitReaction);
+}
+
+void v_AIMotor::beforeReaction(const DamageRecord& /*damage*/) {
+  const std::string& sceneName = runtime().sceneName();
+  if (sceneName == lc::level2 || sceneName == lc::level5) soundTheAlarm();
+  log("EnemyAttakc");
 }
 
 void v_AIMotor::namedEnemyRule() {

@@ -33,10 +33,14 @@ class v_AIMotor : public AIMotor {
   // Set by the damage rule in "level2" and "level5".
   std::vector<Ref<SceneObject>> enemy;
 
+  /// The kit's hit with the game's rules: the named enemies die from it, and a hit that
+  /// plays the reaction (see `beforeReaction`) sounds the alarm in "level2" and "level5"
+  /// and logs "EnemyAttakc" before the reaction's parameters are set.
   void TakeDamage(const DamageRecord& damage, bool hitReaction = true) override;
   void onStart() override;
 
  private:
+  void beforeReaction(const DamageRecord& damage) override;
   /// The named enemies that die from the first hit.
   void namedEnemyRule();
   /// Every "Enemy" of "level2" and "level5" opens fire.

@@ -294,6 +294,10 @@ void AIMotor::raiseDamageEvents(const DamageRecord& damage) {
 
 void AIMotor::TakeDamage(const DamageRecord& damage, bool hitReaction) {
   if (ignoresHit() || dodges(damage)) return;
+  applyHit(damage, hitReaction);
+}
+
+void AIMotor::applyHit(const DamageRecord& damage, bool hitReaction) {
   currentHealthRecoveryDelay = healthRecoveryDelay;
   currentHealth -= static_cast<float>(damage.damageValue);
   if (HealthBar* bar = healthBar.get()) bar->Damage(static_cast<float>(damage.damageValue));
@@ -305,6 +309,7 @@ void AIMotor::TakeDamage(const DamageRecord& damage, bool hitReaction) {
       anim.setInt("RecoilID", damage.recoilId);
       anim.setTrigger("TriggerRecoil");
     } else {
+      beforeReaction(damage);
       anim.setInt("ReactionID", damage.reactionId);
       anim.setTrigger("TriggerReaction");
     }

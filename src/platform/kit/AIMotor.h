@@ -137,6 +137,13 @@ class AIMotor : public CharacterBase, public MeleeFighter {
   bool canReact(const DamageRecord& damage) const;
   /// The damage event, and the ragdoll's when the record asks for it.
   void raiseDamageEvents(const DamageRecord& damage);
+  /// A hit that was not ignored or dodged, in order: the health and its recovery delay, the
+  /// health bar, the hit animation when the animator may react (the hit direction, then the
+  /// recoil, or `beforeReaction` and the reaction; then the state reset), the damage events.
+  void applyHit(const DamageRecord& damage, bool hitReaction);
+  /// Runs in `applyHit` just before the reaction's parameters are set; game rules that come
+  /// at that point of a hit override it. The kit does nothing here.
+  virtual void beforeReaction(const DamageRecord& /*damage*/) {}
 
   Sequence AIStateRoutine();
   Sequence FindTargetRoutine();
