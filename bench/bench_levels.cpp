@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Diagnostics.h"
@@ -15,15 +16,7 @@ using namespace sf;
 
 namespace {
 
-std::unique_ptr<GameSession> openSession() {
-  SessionOptions options;
-  options.buildFile = std::filesystem::path(SF_SOURCE_DIR) / "game" / "build.yaml";
-  Diagnostics diags;
-  auto session = GameSession::open(options, diags);
-  if (!session) throw std::runtime_error(diags.format());
-  session->runtime().log().setKeepEntries(false);
-  return session;
-}
+std::unique_ptr<GameSession> openSession() { return bench::openSession(); }
 
 void BM_FirstLoad(benchmark::State& state, std::string scene) {
   for (auto _ : state) {

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Diagnostics.h"
@@ -14,15 +15,7 @@ using namespace sf;
 namespace {
 
 std::unique_ptr<GameSession> openSession() {
-  SessionOptions options;
-  options.buildFile =
-      std::filesystem::path(SF_SOURCE_DIR) / "tests" / "missions" / "fixtures" / "build.yaml";
-  options.frameRate = 60;
-  Diagnostics diags;
-  auto session = GameSession::open(options, diags);
-  if (!session) throw std::runtime_error(diags.format());
-  session->runtime().log().setKeepEntries(false);
-  return session;
+  return bench::openSession("tests/missions/fixtures/build.yaml", 60);
 }
 
 /// One iteration plays `seconds` of the scene from its start: the player (when the scene has

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "app/WindowPlayer.h"
 #include "platform/core/Scene.h"
@@ -21,13 +22,7 @@ using namespace sf;
 namespace {
 
 std::unique_ptr<GameSession> openScene(const std::string& scene) {
-  SessionOptions options;
-  options.buildFile = std::filesystem::path(SF_SOURCE_DIR) / "game" / "build.yaml";
-  options.frameRate = 60;
-  Diagnostics diags;
-  auto session = GameSession::open(options, diags);
-  if (!session) throw std::runtime_error(diags.format());
-  session->runtime().log().setKeepEntries(false);
+  auto session = bench::openSession("game/build.yaml", 60);
   session->runtime().startScene(scene);
   for (int i = 0; i < 120; ++i) session->runtime().runFrame();  // past the openings
   return session;
