@@ -390,6 +390,28 @@ TEST(vShooterMeleeInput, ADeadPlayerNeitherAimsNorFires) {
   EXPECT_EQ(r.shots(), 0);
 }
 
+TEST(vShooterMeleeInput, WithoutAMainCameraNoShotLeaves) {
+  // A cut-scene camera is on: the aim point has no view to follow, so a press fires nothing,
+  // quietly, and is not kept for when the main camera comes back.
+  ShooterRange r;
+  r.open();
+  r.gun->ammo = 5;
+  r.aim();
+  const size_t logged = r.rt.log().entries().size();
+  r.at("Main Camera").setActive(false);
+  r.press("Mouse0");
+  r.frames(10);
+  EXPECT_EQ(r.shots(), 0);
+  EXPECT_EQ(r.bullets(), 0);
+  EXPECT_EQ(r.rt.log().entries().size(), logged);
+  r.at("Main Camera").setActive(true);
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 0);
+  r.press("Mouse0");
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 1);
+}
+
 TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) { s.findPath("Canvas/Aim")->setActive(false); });
