@@ -463,6 +463,27 @@ TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming
   EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, r.camera->mouseX, 3.5f);
 }
 
+TEST(vShooterMeleeInput, WithKeepDirectionTheCameraInputLeavesTheHeadingAlone) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    ShooterRange r;
+    r.open([keep](Scene& s, ShooterRange&) {
+      s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);  // unarmed
+      s.findPath("Player")->getComponent<vShooterMeleeInput>()->keepDirection = keep;
+    });
+    r.player->isStrafing = true;
+    r.input().setVirtualAxis("Mouse X", 1.0f);  // the camera orbits
+    r.input().setVirtualAxis("Vertical", 1.0f);
+    r.frames(10);
+    ASSERT_GT(std::abs(r.camera->mouseX), 10.0f);
+    const float heading = r.player->sceneObject().eulerAngles().y;
+    if (keep)
+      EXPECT_NEAR(heading, 0.0f, 1e-3f);
+    else
+      EXPECT_NEAR(heading, r.camera->mouseX, 3.5f);
+  }
+}
+
 TEST(vShooterMeleeInput, TheAimDirectionIsPitchAndYawRelativeToTheCharacter) {
   ShooterRange r;
   r.open();
