@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Trace.h"
 #include "app/WindowPlayer.h"
 #include "platform/input/InputDevice.h"
 
 namespace sf {
 
 struct RunOptions {
-  std::filesystem::path scenario;  // empty with `scene` set: play a scene
+  /// Played one after another in one process; empty with `scene` set: play a scene.
+  std::vector<std::filesystem::path> scenarios;
   std::filesystem::path build;     // empty: the scenario's or the bundled build
   std::optional<double> frameRate;
   std::filesystem::path prefs;
@@ -21,6 +23,9 @@ struct RunOptions {
   double seconds = 10.0;
   /// Shows the run in a window (the trace is the same).
   bool watch = false;
+  TraceFormat traceFormat = TraceFormat::Text;
+  /// Writes a JUnit XML report of the runs here (one test case per scenario).
+  std::filesystem::path junit;
   WindowOptions window;
 };
 
@@ -35,7 +40,8 @@ struct PlayOptions {
 };
 
 /// `streetfall run`: 0 when every expectation held, 1 when one failed, 2 when a file could
-/// not be read (the reasons on `err`, nothing run).
+/// not be read (the reasons on `err`, nothing of that file run). Of several scenarios the
+/// worst status counts; the others still run.
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall play`: the game in a window, in real time; the game's log is the trace on
 /// `out`. 0 when the session ran, 2 when the build, the scene or the window could not be opened.
