@@ -12,9 +12,6 @@
 #include "app/JunitReport.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
-#include "app/SessionRecorder.h"
-#include "app/Trace.h"
-#include "app/WindowPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -23,7 +20,6 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/AdReadiness.h"
-#include "platform/services/Application.h"
 
 namespace sf {
 
@@ -41,37 +37,18 @@ AdReadiness readiness(const AdStock& s) {
   return AdReadiness::none();
 }
 
-/// Whether `scene` is in the session's build and its files are valid; says why not on `err`.
-bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
-                std::ostream& err) {
-  const auto& names = session.build().sceneNames();
-  if (std::find(names.begin(), names.end(), scene) == names.end()) {
-    std::vector<std::string> valid(names.begin(), names.end());
-    Diagnostic d = where;
-    d.message = withSuggestions("the scene '" + scene + "' is not in the build", scene, valid);
-    err << Diagnostics::format(d) << "\n";
-    return false;
-  }
-  Diagnostics diags;
-  if (!session.build().checkScene(scene, diags)) {
-    err << diags.format();
-    return false;
-  }
-  return true;
-}
-
 /// What playing one scenario came to.
 struct Played {
   int status = 0;  ///< 0 every expectation held, 1 one failed, 2 it could not begin
   RunResult result;
 };
 
-/// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `watch` the run is
-/// shown in a window as it plays.
+/// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `view` the run is
+/// shown as it plays.
 Played play(const Scenario& scenario, const std::filesystem::path& buildOverride,
             std::optional<double> frameRate, const std::filesystem::path& prefsFile,
             std::ostream& out, std::ostream& err, TraceFormat format = TraceFormat::Text,
-            const WindowOptions* watch = nullptr) {
+            const OpenRunView& view = {}) {
   SessionOptions options;
   options.buildFile = !buildOverride.empty()
                           ? buildOverride
@@ -112,24 +89,20 @@ Played play(const Scenario& scenario, const std::filesystem::path& buildOverride
       session->prefs().setString(key, std::get<std::string>(value));
   }
   ScenarioRunner runner(*session, scenario, out, format);
-  std::unique_ptr<WindowPlayer> player;
-  if (watch) {
+  std::unique_ptr<RunView> shown;
+  if (view) {
     std::string error;
-    player = WindowPlayer::open(session->runtime(), *watch, error);
-    if (!player) {
+    shown = view(session->runtime(), error);
+    if (!shown) {
       err << "streetfall: " << error << "\n";
       return {2, {}};
     }
-    // The window only shows the run: its input never reaches the game.
-    runner.setFrameHook([&player] {
-      bool open = player->beforeFrame(false);
-      return player->afterFrame() && open;
-    });
+    runner.setFrameHook([&shown] { return shown->frame(); });
   }
   RunResult result = runner.run();
-  if (player) {
+  if (shown) {
     std::string error;
-    if (!player->finish(error)) err << "streetfall: " << error << "\n";
+    if (!shown->finish(error)) err << "streetfall: " << error << "\n";
   }
   const int status = result.failed == 0 ? 0 : 1;
   return {status, std::move(result)};
@@ -137,8 +110,7 @@ Played play(const Scenario& scenario, const std::filesystem::path& buildOverride
 
 /// Plays one scenario file (or, without one, `options.scene` without input).
 Played playOne(const RunOptions& options, const std::filesystem::path& file, std::ostream& out,
-               std::ostream& err) {
-  const WindowOptions* watch = options.watch ? &options.window : nullptr;
+               std::ostream& err, const OpenRunView& view) {
   if (file.empty()) {
     Scenario scenario;
     scenario.path = "(command line)";
@@ -147,7 +119,7 @@ Played playOne(const RunOptions& options, const std::filesystem::path& file, std
     std::filesystem::path prefs =
         options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
     return play(scenario, options.build, options.frameRate, prefs, out, err,
-                options.traceFormat, watch);
+                options.traceFormat, view);
   }
   Diagnostics diags;
   std::optional<Scenario> scenario = parseScenario(file, diags);
@@ -157,25 +129,44 @@ Played playOne(const RunOptions& options, const std::filesystem::path& file, std
   }
   std::filesystem::path prefs = !options.prefs.empty() ? options.prefs : scenario->prefsFile;
   return play(*scenario, options.build, options.frameRate, prefs, out, err, options.traceFormat,
-              watch);
+              view);
 }
 
 }  // namespace
 
-int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
+bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
+                std::ostream& err) {
+  const auto& names = session.build().sceneNames();
+  if (std::find(names.begin(), names.end(), scene) == names.end()) {
+    std::vector<std::string> valid(names.begin(), names.end());
+    Diagnostic d = where;
+    d.message = withSuggestions("the scene '" + scene + "' is not in the build", scene, valid);
+    err << Diagnostics::format(d) << "\n";
+    return false;
+  }
+  Diagnostics diags;
+  if (!session.build().checkScene(scene, diags)) {
+    err << diags.format();
+    return false;
+  }
+  return true;
+}
+
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
+               const OpenRunView& view) {
   std::vector<std::filesystem::path> files = options.scenarios;
   if (files.empty()) files.emplace_back();  // the scene of `options.scene`
   // One run goes straight to the streams as it plays; of several (or with a report) each
   // trace is written once its run is over, so the traces never mix.
   if (files.size() == 1 && options.junit.empty())
-    return playOne(options, files[0], out, err).status;
+    return playOne(options, files[0], out, err, view).status;
 
   std::vector<JunitCase> cases;
   int status = 0;
   for (const std::filesystem::path& file : files) {
     std::ostringstream trace, errors;
     const auto began = std::chrono::steady_clock::now();
-    Played played = playOne(options, file, trace, errors);
+    Played played = playOne(options, file, trace, errors, view);
     JunitCase c;
     c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     c.file = file.empty() ? std::filesystem::path(options.scene) : file;
@@ -201,73 +192,6 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
       return 2;
     }
   }
-  return status;
-}
-
-int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-  SessionOptions session;
-  session.buildFile = options.build.empty() ? bundledBuildFile() : options.build;
-  session.prefsFile = options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
-  // A recording replays to the same end only at a fixed frame time: the game's default
-  // rate unless one is given.
-  if (options.frameRate)
-    session.frameRate = *options.frameRate;
-  else if (!options.record.empty())
-    session.frameRate = Runtime::kDefaultFrameRate;
-  session.device = options.device;
-  Diagnostics diags;
-  std::unique_ptr<GameSession> s = GameSession::open(session, diags);
-  if (!s) {
-    err << diags.format();
-    return 2;
-  }
-  Runtime& rt = s->runtime();
-  const auto& names = s->build().sceneNames();
-  std::string scene =
-      !options.scene.empty() ? options.scene : (names.empty() ? std::string() : names.front());
-  Diagnostic where;
-  where.file = "(command line)";
-  where.field = "--scene";
-  if (!sceneReady(*s, scene, where, err)) return 2;
-
-  // The game's log, as a trace, on `out`.
-  Trace trace(out, rt);
-  auto traceLog = [&trace](const LogEntry& e) { traceLogEntry(trace, e); };
-  for (const LogEntry& e : rt.log().entries()) traceLog(e);
-  int observer = rt.log().observe(traceLog);
-
-  std::string error;
-  std::unique_ptr<WindowPlayer> player = WindowPlayer::open(rt, options.window, error);
-  if (!player) {
-    rt.log().unobserve(observer);
-    err << "streetfall: " << error << "\n";
-    return 2;
-  }
-  int status = 0;
-  // The store as it was before the scene began, which its replay starts from.
-  std::unique_ptr<SessionRecorder> recorder;
-  if (!options.record.empty())
-    recorder =
-        std::make_unique<SessionRecorder>(scene, options.device, session.frameRate, s->prefs());
-  if (!rt.startScene(scene)) {
-    status = 2;
-  } else {
-    while (player->beforeFrame(true, recorder.get())) {
-      rt.runFrame();
-      if (recorder) recorder->frameRan();
-      if (!player->afterFrame() || rt.service<Application>().quitRequested()) break;
-    }
-    if (!player->finish(error)) {
-      err << "streetfall: " << error << "\n";
-      status = 2;
-    }
-    if (recorder && !recorder->write(options.record, rt, error)) {
-      err << "streetfall: " << error << "\n";
-      status = 2;
-    }
-  }
-  player.reset();
-  rt.log().unobserve(observer);
   return status;
 }
 
