@@ -248,6 +248,9 @@ void vShooterMeleeInput::ShotInput() {
   if (!manager || !gun || !isAiming || manager->isShooting || !aimConditions || isReloading ||
       isAttacking)
     return;
+  // The aim point follows the main camera's view: while a cut-scene camera is on there is
+  // none, and a press fires nothing.
+  if (!Camera::main(scene())) return;
   const bool fire = gun->automaticWeapon ? shotInput.held(inputState()) : pressed;
   if (fire) manager->Shoot(aimPosition);
 }

@@ -390,6 +390,28 @@ TEST(vShooterMeleeInput, ADeadPlayerNeitherAimsNorFires) {
   EXPECT_EQ(r.shots(), 0);
 }
 
+TEST(vShooterMeleeInput, WithoutAMainCameraNoShotLeaves) {
+  // A cut-scene camera is on: the aim point has no view to follow, so a press fires nothing,
+  // quietly, and is not kept for when the main camera comes back.
+  ShooterRange r;
+  r.open();
+  r.gun->ammo = 5;
+  r.aim();
+  const size_t logged = r.rt.log().entries().size();
+  r.at("Main Camera").setActive(false);
+  r.press("Mouse0");
+  r.frames(10);
+  EXPECT_EQ(r.shots(), 0);
+  EXPECT_EQ(r.bullets(), 0);
+  EXPECT_EQ(r.rt.log().entries().size(), logged);
+  r.at("Main Camera").setActive(true);
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 0);
+  r.press("Mouse0");
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 1);
+}
+
 TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) { s.findPath("Canvas/Aim")->setActive(false); });
@@ -439,6 +461,27 @@ TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming
   r.frames(2);
   r.input().setVirtualAxis("Vertical", 0.0f);
   EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, r.camera->mouseX, 3.5f);
+}
+
+TEST(vShooterMeleeInput, WithKeepDirectionTheCameraInputLeavesTheHeadingAlone) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    ShooterRange r;
+    r.open([keep](Scene& s, ShooterRange&) {
+      s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);  // unarmed
+      s.findPath("Player")->getComponent<vShooterMeleeInput>()->keepDirection = keep;
+    });
+    r.player->isStrafing = true;
+    r.input().setVirtualAxis("Mouse X", 1.0f);  // the camera orbits
+    r.input().setVirtualAxis("Vertical", 1.0f);
+    r.frames(10);
+    ASSERT_GT(std::abs(r.camera->mouseX), 10.0f);
+    const float heading = r.player->sceneObject().eulerAngles().y;
+    if (keep)
+      EXPECT_NEAR(heading, 0.0f, 1e-3f);
+    else
+      EXPECT_NEAR(heading, r.camera->mouseX, 3.5f);
+  }
 }
 
 TEST(vShooterMeleeInput, TheAimDirectionIsPitchAndYawRelativeToTheCharacter) {
