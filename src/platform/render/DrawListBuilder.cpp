@@ -166,7 +166,7 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
     return;
   }
   addFeedback(out);
-  if (!covered_) addPlayerHud(out);
+  if (!covered_ && !cutScene_) addPlayerHud(out);
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) findCanvases(*root, out);
 }
@@ -215,6 +215,7 @@ void DrawListBuilder::buildCamera(Scene& scene, DrawList& out) {
     }
   // The main camera; in a cut-scene that shows another one, the first active camera.
   Camera* c = Camera::main(scene);
+  cutScene_ = !c;
   if (!c) c = scene.findActiveComponent<Camera>();
   if (c) {
     const SceneObject& o = c->sceneObject();

@@ -25,7 +25,8 @@
 // right (the level's static geometry and the minimap icons, turning with him). While aiming,
 // an aim canvas's reticle is a cross, green when the aim is valid and red when not. A
 // GoalLine shows on a dark strip. While a covering panel shows (an outcome panel, the end),
-// the HUD leaves off: the aim canvas with the ammunition, the goal line, health and minimap.
+// the HUD leaves off: the aim canvas with the ammunition, the goal line, health and minimap;
+// while a cut-scene's camera shows the scene, the player's health and minimap do.
 //
 // Options: `debug` adds the overlay (collider outlines, triggers, navigation paths, each
 // animator's state above its object); `topView` looks straight down on the whole level with
@@ -145,6 +146,7 @@ class DrawListBuilder {
   float dt_ = 0.0f;
   const Scene* looksScene_ = nullptr;
   bool covered_ = false;
+  bool cutScene_ = false;  // another camera than the main one shows the scene
   const SceneObject* player_ = nullptr;
   const FigureTrack* playerTrack_ = nullptr;
   std::vector<FigureTrack> figures_;

@@ -315,7 +315,7 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
   // The shadow: round under a standing figure, long under a fallen one.
   float fallen = 1.0f - std::abs(math::up(pose.body).y);
   Vec3 under = feet + rotation * Vec3{0.0f, 0.0f, -0.45f * height * fallen};
-  addShadow(under, width * 1.25f * look.build, width * 1.25f + 0.8f * height * fallen,
+  addShadow(under, width * 1.1f * look.build, width * 1.1f + 0.8f * height * fallen,
             rotation, 0.0f, out);
   t.head = feet + rotation * (pose.body * pose.head) + Vec3{0.0f, 0.22f * height, 0.0f};
 }
@@ -428,10 +428,11 @@ void DrawListBuilder::addPlayerHud(DrawList& out) {
   // Hurt: red at the screen's edges, fading.
   float since = static_cast<float>(now_ - t.hurtAt);
   if (since < kEdgeFlashSeconds) {
-    float a = 0.55f * (1.0f - since / kEdgeFlashSeconds);
-    for (int band = 0; band < 3; ++band) {
-      float d = (18.0f + 22.0f * static_cast<float>(band)) * s;
-      Vec4 c = withAlpha(kHurtEdge, a / static_cast<float>(band + 1));
+    // Overlapping bands, so the red thickens toward the edge.
+    float a = 0.13f * (1.0f - since / kEdgeFlashSeconds);
+    for (int band = 0; band < 4; ++band) {
+      float d = (12.0f + 16.0f * static_cast<float>(band)) * s;
+      Vec4 c = withAlpha(kHurtEdge, a);
       out.ui.push_back(rectItem({0.0f, 0.0f, window_.x, d}, c));
       out.ui.push_back(rectItem({0.0f, window_.y - d, window_.x, d}, c));
       out.ui.push_back(rectItem({0.0f, d, d, window_.y - 2.0f * d}, c));
