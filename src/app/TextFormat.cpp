@@ -2,13 +2,15 @@
 
 #include <charconv>
 
+#include "platform/core/NumberText.h"
+
 namespace sf {
 
 std::string formatNumber(double v) {
   char buf[64];
   float f = static_cast<float>(v);
-  auto [end, ec] = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f)
-                                               : std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = static_cast<double>(f) == v ? numberToChars(buf, buf + sizeof buf, f)
+                                               : numberToChars(buf, buf + sizeof buf, v);
   return ec == std::errc{} ? std::string(buf, end) : std::string("?");
 }
 
