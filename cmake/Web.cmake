@@ -7,6 +7,8 @@ add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/include)
 include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+# One program with the window linked in: there is no second program to start in a browser.
+set(SF_WINDOW_LINKED ON)
 
 # Where the browser build finds the game's data and the font: both are packaged into the
 # page's file system at these paths.

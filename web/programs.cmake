@@ -9,9 +9,7 @@ target_link_options(streetfall PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1
 # packaged at the paths the program opens: `game/` beside the working folder `/`).
 set(SF_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(SF_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
-get_target_property(_sf_main_sources streetfall SOURCES)
-add_executable(streetfall_page ${_sf_main_sources})
-target_link_libraries(streetfall_page PRIVATE sf_play sf_app CLI11::CLI11)
+sf_window_program(streetfall_page)
 set_target_properties(streetfall_page PROPERTIES OUTPUT_NAME streetfall
                       RUNTIME_OUTPUT_DIRECTORY ${SF_WEB_PAGE_DIR})
 target_link_options(streetfall_page PRIVATE

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <fstream>
 #include <sstream>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "app/AllTypes.h"
-#include "app/FrameAccumulator.h"
 #include "app/FieldText.h"
 #include "app/GameSession.h"
+#include "app/JunitReport.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
-#include "app/SessionRecorder.h"
-#include "app/Trace.h"
-#include "app/WindowPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -25,7 +20,6 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/AdReadiness.h"
-#include "platform/services/Application.h"
 
 namespace sf {
 
@@ -43,30 +37,18 @@ AdReadiness readiness(const AdStock& s) {
   return AdReadiness::none();
 }
 
-/// Whether `scene` is in the session's build and its files are valid; says why not on `err`.
-bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
-                std::ostream& err) {
-  const auto& names = session.build().sceneNames();
-  if (std::find(names.begin(), names.end(), scene) == names.end()) {
-    std::vector<std::string> valid(names.begin(), names.end());
-    Diagnostic d = where;
-    d.message = withSuggestions("the scene '" + scene + "' is not in the build", scene, valid);
-    err << Diagnostics::format(d) << "\n";
-    return false;
-  }
-  Diagnostics diags;
-  if (!session.build().checkScene(scene, diags)) {
-    err << diags.format();
-    return false;
-  }
-  return true;
-}
+/// What playing one scenario came to.
+struct Played {
+  int status = 0;  ///< 0 every expectation held, 1 one failed, 2 it could not begin
+  RunResult result;
+};
 
-/// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `watch` the run is
-/// shown in a window as it plays.
-int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
-         std::optional<double> frameRate, const std::filesystem::path& prefsFile, std::ostream& out,
-         std::ostream& err, const WindowOptions* watch = nullptr) {
+/// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `view` the run is
+/// shown as it plays.
+Played play(const Scenario& scenario, const std::filesystem::path& buildOverride,
+            std::optional<double> frameRate, const std::filesystem::path& prefsFile,
+            std::ostream& out, std::ostream& err, TraceFormat format = TraceFormat::Text,
+            const OpenRunView& view = {}) {
   SessionOptions options;
   options.buildFile = !buildOverride.empty()
                           ? buildOverride
@@ -86,7 +68,7 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
   std::unique_ptr<GameSession> session = GameSession::open(options, diags);
   if (!session) {
     err << diags.format();
-    return 2;
+    return {2, {}};
   }
   // Notes about the runtime (a mesh built at load) go beside the trace, never into it.
   session->runtime().log().setNoteSink(
@@ -99,40 +81,37 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
   where.line = scenario.sceneLine;
   where.column = scenario.sceneColumn;
   where.field = "scene";
-  if (!sceneReady(*session, start, where, err)) return 2;
+  if (!sceneReady(*session, start, where, err)) return {2, {}};
   for (const auto& [key, value] : scenario.prefs) {
     if (auto i = std::get_if<int>(&value))
       session->prefs().setInt(key, *i);
     else
       session->prefs().setString(key, std::get<std::string>(value));
   }
-  ScenarioRunner runner(*session, scenario, out);
-  std::unique_ptr<WindowPlayer> player;
-  if (watch) {
+  ScenarioRunner runner(*session, scenario, out, format);
+  std::unique_ptr<RunView> shown;
+  if (view) {
     std::string error;
-    player = WindowPlayer::open(session->runtime(), *watch, error);
-    if (!player) {
+    shown = view(session->runtime(), error);
+    if (!shown) {
       err << "streetfall: " << error << "\n";
-      return 2;
+      return {2, {}};
     }
-    // The window only shows the run: its input never reaches the game.
-    runner.setFrameHook([&player] {
-      bool open = player->beforeFrame(false);
-      return player->afterFrame() && open;
-    });
+    runner.setFrameHook([&shown] { return shown->frame(); });
   }
   RunResult result = runner.run();
-  if (player) {
+  if (shown) {
     std::string error;
-    if (!player->finish(error)) err << "streetfall: " << error << "\n";
+    if (!shown->finish(error)) err << "streetfall: " << error << "\n";
   }
-  return result.failed == 0 ? 0 : 1;
+  const int status = result.failed == 0 ? 0 : 1;
+  return {status, std::move(result)};
 }
 
-}  // namespace
-
-int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
-  if (!options.scene.empty()) {
+/// Plays one scenario file (or, without one, `options.scene` without input).
+Played playOne(const RunOptions& options, const std::filesystem::path& file, std::ostream& out,
+               std::ostream& err, const OpenRunView& view) {
+  if (file.empty()) {
     Scenario scenario;
     scenario.path = "(command line)";
     scenario.scene = options.scene;
@@ -140,190 +119,80 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     std::filesystem::path prefs =
         options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
     return play(scenario, options.build, options.frameRate, prefs, out, err,
-                options.watch ? &options.window : nullptr);
+                options.traceFormat, view);
   }
   Diagnostics diags;
-  std::optional<Scenario> scenario = parseScenario(options.scenario, diags);
+  std::optional<Scenario> scenario = parseScenario(file, diags);
   if (!scenario) {
     err << diags.format();
-    return 2;
+    return {2, {}};
   }
   std::filesystem::path prefs = !options.prefs.empty() ? options.prefs : scenario->prefsFile;
-  return play(*scenario, options.build, options.frameRate, prefs, out, err,
-              options.watch ? &options.window : nullptr);
+  return play(*scenario, options.build, options.frameRate, prefs, out, err, options.traceFormat,
+              view);
 }
-
-namespace {
-
-/// A `play` session from its first frame to its end: the game session, the trace of its log,
-/// the window and the recorder. The native program runs it in a loop paced to the clock;
-/// the browser keeps it on the heap and runs it from the display's per-frame callback.
-class PlaySession {
- public:
-  /// Opens the build, the scene and the window; null with `status` set when one fails.
-  static std::unique_ptr<PlaySession> open(const PlayOptions& options, std::ostream& out,
-                                           std::ostream& err, int& status);
-  ~PlaySession() {
-    player_.reset();
-    session_->runtime().log().unobserve(observer_);
-  }
-
-  Runtime& runtime() { return session_->runtime(); }
-  PreferencesStore& prefs() { return session_->prefs(); }
-  /// Takes the player's input and runs one game frame; false, running none, once the
-  /// window was closed.
-  bool frame() {
-    if (!player_->beforeFrame(true, recorder_.get())) return false;
-    runtime().runFrame();
-    if (recorder_) recorder_->frameRan();
-    return true;
-  }
-  /// Whether the game asked to quit.
-  bool quitting() { return runtime().service<Application>().quitRequested(); }
-  WindowPlayer& player() { return *player_; }
-  /// Writes the screenshot and the recording, if asked for; the session's exit status.
-  int finish() {
-    int status = 0;
-    std::string error;
-    if (!player_->finish(error)) {
-      err_ << "streetfall: " << error << "\n";
-      status = 2;
-    }
-    if (recorder_ && !recorder_->write(options_.record, runtime(), error)) {
-      err_ << "streetfall: " << error << "\n";
-      status = 2;
-    }
-    return status;
-  }
-
- private:
-  PlaySession(const PlayOptions& options, std::ostream& err) : options_(options), err_(err) {}
-
-  PlayOptions options_;
-  std::ostream& err_;
-  std::unique_ptr<GameSession> session_;
-  std::unique_ptr<Trace> trace_;
-  int observer_ = 0;
-  std::unique_ptr<WindowPlayer> player_;
-  std::unique_ptr<SessionRecorder> recorder_;
-};
-
-std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::ostream& out,
-                                               std::ostream& err, int& status) {
-  status = 2;
-  SessionOptions session;
-  session.buildFile = options.build.empty() ? bundledBuildFile() : options.build;
-  session.prefsFile = options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
-  // A recording replays to the same end only at a fixed frame time: the game's default
-  // rate unless one is given.
-  if (options.frameRate)
-    session.frameRate = *options.frameRate;
-  else if (!options.record.empty())
-    session.frameRate = Runtime::kDefaultFrameRate;
-  session.device = options.device;
-  Diagnostics diags;
-  std::unique_ptr<PlaySession> p(new PlaySession(options, err));
-  p->session_ = GameSession::open(session, diags);
-  if (!p->session_) {
-    err << diags.format();
-    return nullptr;
-  }
-  Runtime& rt = p->runtime();
-  const auto& names = p->session_->build().sceneNames();
-  std::string scene =
-      !options.scene.empty() ? options.scene : (names.empty() ? std::string() : names.front());
-  Diagnostic where;
-  where.file = "(command line)";
-  where.field = "--scene";
-  if (!sceneReady(*p->session_, scene, where, err)) return nullptr;
-
-  // The game's log, as a trace, on `out`.
-  p->trace_ = std::make_unique<Trace>(out, rt);
-  auto traceLog = [trace = p->trace_.get()](const LogEntry& e) {
-    std::string text = e.text;
-    if (e.level != LogLevel::Info && !e.context.empty()) text += " [" + e.context + "]";
-    trace->line(toString(e.level), text);
-  };
-  for (const LogEntry& e : rt.log().entries()) traceLog(e);
-  p->observer_ = rt.log().observe(traceLog);
-
-  std::string error;
-  p->player_ = WindowPlayer::open(rt, options.window, error);
-  if (!p->player_) {
-    err << "streetfall: " << error << "\n";
-    return nullptr;
-  }
-  // The store as it was before the scene began, which its replay starts from.
-  if (!options.record.empty())
-    p->recorder_ = std::make_unique<SessionRecorder>(scene, options.device, session.frameRate,
-                                                      p->session_->prefs());
-  if (!rt.startScene(scene)) return nullptr;
-  status = 0;
-  return p;
-}
-
-#ifdef __EMSCRIPTEN__
-/// The browser's frame loop: the display calls it once per refresh; it runs the game frames
-/// that the elapsed time (at the chosen speed) makes due, then shows the last one. After a
-/// frame that wrote the preferences store, the page copies the store's folder to the
-/// browser's persistent storage.
-struct BrowserLoop {
-  std::unique_ptr<PlaySession> session;
-  FrameAccumulator frames;
-  double last = 0.0;
-  std::uint64_t storeWrites = 0;
-
-  static void refresh(void* self) { static_cast<BrowserLoop*>(self)->run(); }
-
-  void run() {
-    const double now = emscripten_get_now() / 1000.0;
-    frames.advance(now - last);
-    last = now;
-    bool more = true, ran = false;
-    while (more && !session->quitting() && frames.take(session->runtime().frameDuration())) {
-      more = session->frame();
-      ran |= more;
-    }
-    if (ran) more = session->player().show() && more;
-    if (session->quitting()) more = false;
-    syncStore();
-    if (more) return;
-    emscripten_cancel_main_loop();
-    int status = session->finish();
-    session.reset();
-    syncStore();
-    EM_ASM({ if (Module.gameEnded) Module.gameEnded($0); }, status);
-    delete this;
-  }
-
-  void syncStore() {
-    if (!session) return;
-    const std::uint64_t writes = session->prefs().writeCount();
-    if (writes == storeWrites) return;
-    storeWrites = writes;
-    EM_ASM({ if (Module.syncStore) Module.syncStore(); });
-  }
-};
-#endif
 
 }  // namespace
 
-int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
+                std::ostream& err) {
+  const auto& names = session.build().sceneNames();
+  if (std::find(names.begin(), names.end(), scene) == names.end()) {
+    std::vector<std::string> valid(names.begin(), names.end());
+    Diagnostic d = where;
+    d.message = withSuggestions("the scene '" + scene + "' is not in the build", scene, valid);
+    err << Diagnostics::format(d) << "\n";
+    return false;
+  }
+  Diagnostics diags;
+  if (!session.build().checkScene(scene, diags)) {
+    err << diags.format();
+    return false;
+  }
+  return true;
+}
+
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
+               const OpenRunView& view) {
+  std::vector<std::filesystem::path> files = options.scenarios;
+  if (files.empty()) files.emplace_back();  // the scene of `options.scene`
+  // One run goes straight to the streams as it plays; of several (or with a report) each
+  // trace is written once its run is over, so the traces never mix.
+  if (files.size() == 1 && options.junit.empty())
+    return playOne(options, files[0], out, err, view).status;
+
+  std::vector<JunitCase> cases;
   int status = 0;
-  std::unique_ptr<PlaySession> session = PlaySession::open(options, out, err, status);
-  if (!session) return status;
-#ifdef __EMSCRIPTEN__
-  // The browser owns the loop: the session lives on, on the heap, after this returns.
-  auto* loop = new BrowserLoop{std::move(session), FrameAccumulator(options.window.speed),
-                               emscripten_get_now() / 1000.0, 0};
-  loop->storeWrites = loop->session->prefs().writeCount();
-  emscripten_set_main_loop_arg(&BrowserLoop::refresh, loop, 0, false);
-  return 0;
-#else
-  while (session->frame())
-    if (!session->player().afterFrame() || session->quitting()) break;
-  return session->finish();
-#endif
+  for (const std::filesystem::path& file : files) {
+    std::ostringstream trace, errors;
+    const auto began = std::chrono::steady_clock::now();
+    Played played = playOne(options, file, trace, errors, view);
+    JunitCase c;
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    c.file = file.empty() ? std::filesystem::path(options.scene) : file;
+    c.name = file.empty() ? options.scene : file.stem().string();
+    c.className = file.empty() ? std::string("scenes") : file.parent_path().filename().string();
+    c.trace = trace.str();
+    if (played.status == 2) {
+      c.error = errors.str();
+      if (c.error.empty()) c.error = "the scenario could not begin";
+    }
+    c.result = std::move(played.result);
+    out << c.trace;
+    err << errors.str();
+    status = std::max(status, played.status);
+    cases.push_back(std::move(c));
+  }
+  if (!options.junit.empty()) {
+    std::ofstream report(options.junit, std::ios::binary | std::ios::trunc);
+    report << junitReport("streetfall run", cases);
+    report.close();
+    if (!report) {
+      err << "streetfall: cannot write the report " << options.junit.string() << "\n";
+      return 2;
+    }
+  }
+  return status;
 }
 
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
@@ -332,17 +201,15 @@ int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& 
   std::vector<std::filesystem::path> todo = files;
   if (todo.empty()) todo.push_back(bundledBuildFile());
   Diagnostics diags;
-  int checked = 0;
-  for (const auto& f : todo) {
-    ++checked;
-    checkFile(f, TypeRegistry::global(), diags);
-  }
+  CheckTally tally;
+  for (const auto& f : todo) checkFile(f, TypeRegistry::global(), diags, &tally);
   if (!diags.empty()) {
     out << diags.format();
-    out << diags.count() << (diags.count() == 1 ? " error\n" : " errors\n");
+    out << tally.summary() << " checked, " << diags.count()
+        << (diags.count() == 1 ? " error\n" : " errors\n");
     return 2;
   }
-  out << checked << (checked == 1 ? " file" : " files") << " checked, no errors\n";
+  out << tally.summary() << " checked, no errors\n";
   (void)err;
   return 0;
 }
@@ -414,6 +281,11 @@ int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) 
         out << " (state)";
       out << "\n";
     }
+    for (const RuntimeFieldInfo* f : t->allRuntimeFields()) {
+      out << "  field " << f->name << ": " << f->typeName;
+      if (sample) out << " = " << f->show(*sample);
+      out << " (run time)\n";
+    }
     for (const std::string& name : t->allOperationNames()) {
       const OperationInfo* op = t->findOperation(name);
       const char* form = op && op->takesText ? "(text)" : op && op->takesObject ? "(object)" : "()";
@@ -456,7 +328,7 @@ int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostr
   scenario->trace = {TraceKind::Log, TraceKind::Scenes, TraceKind::Active, TraceKind::Ads};
   std::ostringstream trace;
   std::filesystem::path store = !prefs.empty() ? prefs : PreferencesStore::defaultPath();
-  int status = play(*scenario, {}, std::nullopt, store, trace, err);
+  int status = play(*scenario, {}, std::nullopt, store, trace, err).status;
 
   // Retell the trace for a person: scenes, panels, the game's log, checks, the outcome.
   std::istringstream lines(trace.str());

@@ -88,11 +88,18 @@ void GameWindow::pollEvents(EventInput& input, const DrawList& shown) {
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (scaled && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP))
+    if (scaled && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
       scale(e.button.x, e.button.y);
-    else if (scaled && e.type == SDL_MOUSEMOTION)
+    } else if (scaled && e.type == SDL_MOUSEMOTION) {
       scale(e.motion.x, e.motion.y);
+      scale(e.motion.xrel, e.motion.yrel);
+    }
     input.handle(e, shown);
+  }
+  // A pointer captured for looking is hidden and reports its motion however far it goes.
+  if (input.pointerCaptured() != captured_) {
+    captured_ = input.pointerCaptured();
+    SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
   }
 }
 
