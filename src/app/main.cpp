@@ -13,10 +13,17 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   sf::RunOptions run;
-  std::string buildFile, prefsFile, scenario;
+  std::string buildFile, prefsFile, traceFormat = "text", junitFile;
+  std::vector<std::string> scenarios;
   double frameRate = 0;
   auto* runCmd = app.add_subcommand("run", "Play a scenario (or a scene) and print its trace.");
-  runCmd->add_option("SCENARIO", scenario, "The scenario file to play.");
+  runCmd->add_option("SCENARIO", scenarios,
+                     "The scenario files to play, one after another in one process.");
+  runCmd->add_option("--trace-format", traceFormat,
+                     "text (default): one line per event; jsonl: one JSON object per event.")
+      ->check(CLI::IsMember({"text", "jsonl"}));
+  runCmd->add_option("--junit", junitFile,
+                     "Write a JUnit XML report here: one test case per scenario.");
   runCmd->add_option("--build", buildFile,
                      "The build file (default: the scenario's, or the bundled game's).");
   runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")
@@ -71,6 +78,12 @@ int main(int argc, char** argv) {
       "types", "List the component types with their fields, operations and sequences.");
   typesCmd->add_option("TYPE", typeName, "Show only this type.");
 
+  std::string schemaDir;
+  auto* schemaCmd = app.add_subcommand(
+      "schema", "Write the JSON Schemas of scene, asset, build and scenario files.");
+  schemaCmd->add_option("--out", schemaDir,
+                        "The folder to write them in (default: the source tree's schemas/).");
+
   std::string bakeBuild;
   auto* bakeCmd = app.add_subcommand(
       "bake", "Write the baked navigation mesh of every scene that asks for one, beside it.");
@@ -90,11 +103,13 @@ int main(int argc, char** argv) {
   }
 
   if (*runCmd) {
-    if (scenario.empty() == run.scene.empty()) {
-      std::cerr << "streetfall run: give either a SCENARIO file or --scene NAME\n";
+    if (scenarios.empty() == run.scene.empty()) {
+      std::cerr << "streetfall run: give either SCENARIO files or --scene NAME\n";
       return 2;
     }
-    run.scenario = scenario;
+    run.scenarios.assign(scenarios.begin(), scenarios.end());
+    run.traceFormat = *sf::traceFormatFromName(traceFormat);
+    run.junit = junitFile;
     run.build = buildFile;
     if (frameRate > 0) run.frameRate = frameRate;
     run.prefs = prefsFile;
@@ -129,6 +144,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files(checkFiles.begin(), checkFiles.end());
     return sf::checkCommand(files, std::cout, std::cerr);
   }
+  if (*schemaCmd) return sf::schemaCommand(schemaDir, std::cout, std::cerr);
   if (*bakeCmd) return sf::bakeCommand(bakeBuild, std::cout, std::cerr);
   if (*typesCmd) return sf::typesCommand(typeName, std::cout, std::cerr);
   if (*demoCmd) return sf::demoCommand(demoPrefs, std::cout, std::cerr);
