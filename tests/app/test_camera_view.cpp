@@ -288,7 +288,7 @@ struct CameraView : ::testing::TestWithParam<std::string> {};
 TEST_P(CameraView, StaysOutOfWallsAndShowsWhatThePlayerFights) {
   Findings f;
   RunOptions run;
-  run.scenario = std::filesystem::path(SF_SCENARIOS) / (GetParam() + ".yaml");
+  run.scenarios = {std::filesystem::path(SF_SCENARIOS) / (GetParam() + ".yaml")};
   std::ostringstream out, err;
   const int status = runCommand(run, out, err, [&f](Runtime& rt, std::string&) {
     return std::unique_ptr<RunView>(new CameraCheck(rt, f));
