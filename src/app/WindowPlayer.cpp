@@ -7,6 +7,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/kit/FollowCamera.h"
 
 namespace sf {
 
@@ -48,18 +49,31 @@ bool WindowPlayer::beforeFrame(bool play, SessionRecorder* recorder) {
 }
 
 void WindowPlayer::render() {
-  if (Scene* scene = runtime_.scene())
+  if (Scene* scene = runtime_.scene()) {
     builder_.build(*scene, window_->width(), window_->height(), list_);
+    // The pointer turns the view only where the player's camera is on screen.
+    list_.look = !builder_.options.topView && FollowCamera::inUse(*scene) != nullptr;
+  }
   window_->draw(list_);
 }
 
 bool WindowPlayer::afterFrame() {
+  bool more = show();
+  pace();
+  return more;
+}
+
+bool WindowPlayer::show() {
   if (ToneSynth* synth = window_->synth())
     synth->setPaused(runtime_.service<AudioService>().listenerPaused());
   render();
   ++shown_;
   bool last = options_.frames > 0 && shown_ >= options_.frames;
   window_->present();
+  return !last && !closed_;
+}
+
+void WindowPlayer::pace() {
   // Pace to the clock: the frame's own duration, at the chosen speed. Far behind (a slow
   // machine, a pause in a debugger), start counting again rather than rushing to catch up.
   auto now = std::chrono::steady_clock::now();
@@ -70,7 +84,6 @@ bool WindowPlayer::afterFrame() {
     std::this_thread::sleep_until(next_);
   else if (now - next_ > std::chrono::milliseconds(250))
     next_ = now;
-  return !last && !closed_;
 }
 
 void WindowPlayer::snapshot(std::vector<std::uint8_t>& rgb) {

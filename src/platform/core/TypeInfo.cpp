@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Component.h"
+#include "platform/core/NumberText.h"
 
 namespace sf {
 
@@ -124,6 +125,15 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
   return out;
 }
 
+std::vector<const RuntimeFieldInfo*> TypeInfo::allRuntimeFields() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  std::vector<const RuntimeFieldInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const auto& f : (*it)->runtimeFields) out.push_back(&f);
+  return out;
+}
+
 std::vector<std::string> TypeInfo::allFieldNames() const {
   std::vector<std::string> out;
   for (const FieldInfo* f : allFields()) out.push_back(f->name);
@@ -147,7 +157,7 @@ std::vector<std::string> TypeInfo::allSequenceNames() const {
 float numberArgument(std::string_view sequence, std::string_view text) {
   float value = 0.0f;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = numberFromChars(text.data(), end, value);
   if (ec != std::errc{} || ptr != end || text.empty())
     throw std::invalid_argument("sequence '" + std::string(sequence) + "' takes a number, found '" +
                                 std::string(text) + "'");
