@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "platform/core/Component.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/FieldReader.h"
 #include "platform/io/LiveSceneResolver.h"
 

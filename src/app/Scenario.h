@@ -38,9 +38,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputDevice.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/YamlReader.h"
 
 namespace sf {
