@@ -468,7 +468,7 @@ TEST_F(WindowPlayTest, TheMouseTurnsTheViewAndTheRecordingReplaysIt) {
   player_.reset();
   session_.reset();
   RunOptions run;
-  run.scenario = file;
+  run.scenarios = {file};
   std::ostringstream out, err;
   EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
   EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();
@@ -526,7 +526,7 @@ TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   player_.reset();
   session_.reset();
   RunOptions run;
-  run.scenario = file;
+  run.scenarios = {file};
   std::ostringstream out, err;
   EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
   EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();

@@ -591,17 +591,25 @@ TEST(OnScreenJoystick, AReloadedSceneHasAWorkingStickAndNoComplaint) {
     EXPECT_EQ(e.text.find("already registered"), std::string::npos) << e.text;
 }
 
-TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
-  KitFixture f;
-  installPointerInput(f.rt);
-  f.addScene("s", [](Scene& s) {
-    placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
-  });
-  f.start("s");
-  f.frames(1);
-  InputState& in = f.input();
-  in.setDevice(InputDevice::Touch);
+/// A scene with one on-screen touch button, "Fire", holding the virtual "RT", on the touch
+/// device, one frame in.
+struct FireButtonFixture : KitFixture {
+  FireButtonFixture() {
+    installPointerInput(rt);
+    addScene("s", [](Scene& s) {
+      placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
+    });
+    start("s");
+    frames(1);
+    input().setDevice(InputDevice::Touch);
+  }
   const InputBinding shot{"Mouse0", "RT", "RT", true};
+};
+
+TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
+  FireButtonFixture f;
+  InputState& in = f.input();
+  const InputBinding& shot = f.shot;
   SceneObject& fire = f.at("Fire");
   // Virtual buttons change at the next frame's start, as the physical controls do.
   f.rt.service<PointerInput>().press(fire);
@@ -623,6 +631,25 @@ TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
   f.rt.service<PointerInput>().press(fire);
   f.frames(2);
   EXPECT_TRUE(shot.held(in));
+}
+
+TEST(TouchButton, AClickIsATapThatTheGameSeesForOneFrame) {
+  FireButtonFixture f;
+  InputState& in = f.input();
+  const InputBinding& shot = f.shot;
+  // Pressed in the frame the click is delivered and lifted in the next; the virtual
+  // button reads each change one frame later, so the press is seen in the second frame.
+  std::vector<bool> pressed, held;
+  f.rt.service<PointerInput>().click(f.at("Fire"));
+  for (int i = 0; i < 4; ++i) {
+    f.frames(1);
+    pressed.push_back(shot.pressed(in));
+    held.push_back(shot.held(in));
+  }
+  EXPECT_EQ(pressed, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(held, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(f.rt.log().count("click on 'Fire': nothing there hears a click", LogLevel::Warning),
+            0);
 }
 
 }  // namespace
