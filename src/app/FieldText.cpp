@@ -18,7 +18,7 @@ namespace sf {
 
 std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& f, Runtime& rt,
                                        std::string& error) {
-  if (v.kind == ScenarioValue::Kind::Null) return FieldValue{};
+  if (v.isNull()) return FieldValue{};
   if (f.kind == FieldKind::Event || f.kind == FieldKind::ObjectMap) {
     error = "a scenario cannot set " + f.typeName() + " fields";
     return std::nullopt;
