@@ -1,13 +1,14 @@
 #include "platform/window/Renderer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/window/FontAtlas.h"
+#include "platform/window/Gl.h"
 
 namespace sf {
 
@@ -110,7 +111,13 @@ enum Mesh { kBox, kSphere, kCylinder, kPlane, kMeshCount };
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+  // The same shaders in OpenGL ES 3.0's dialect: its own version line, and a precision.
+  const char* parts[] = {"#version 300 es\nprecision highp float;\n", std::strchr(source, '\n') + 1};
+  glShaderSource(s, 2, parts, nullptr);
+#else
   glShaderSource(s, 1, &source, nullptr);
+#endif
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -581,15 +588,18 @@ void Renderer::draw(const DrawList& list) {
 }
 
 void Renderer::readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const {
-  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  std::vector<std::uint8_t> rows(rgb.size());
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  rgb.resize(pixels * 3);
+  // Read as RGBA, the one format every GL (WebGL 2 too) reads from the default framebuffer.
+  std::vector<std::uint8_t> rows(pixels * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   // GL's rows run from the bottom.
-  size_t stride = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
-                rgb.data() + static_cast<size_t>(y) * stride);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = rows.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+    std::uint8_t* to = rgb.data() + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+  }
 }
 
 bool writePng(const std::string& file, int width, int height,
