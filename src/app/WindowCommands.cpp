@@ -175,7 +175,11 @@ struct BrowserLoop {
       more = session->frame();
       ran |= more;
     }
-    if (ran) more = session->player().show() && more;
+    if (ran) {
+      more = session->player().show() && more;
+      EM_ASM({ if (Module.frameShown) Module.frameShown($0); },
+             static_cast<double>(session->player().framesShown()));
+    }
     if (session->quitting()) more = false;
     syncStore();
     if (more) return;
