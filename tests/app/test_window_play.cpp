@@ -17,9 +17,9 @@
 #include "app/GameSession.h"
 #include "app/SessionRecorder.h"
 #include "app/WindowPlayer.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/ui/Image.h"
 
 using namespace sf;
@@ -52,8 +52,7 @@ class WindowPlayTest : public ::testing::Test {
     player_ = WindowPlayer::open(session_->runtime(), w, error);
     ASSERT_TRUE(player_) << error;
     if (record)  // before the scene starts, as `play --record` does
-      recorder_ =
-          std::make_unique<SessionRecorder>(scene, device, 60.0, session_->prefs());
+      recorder_ = std::make_unique<SessionRecorder>(scene, device, 60.0, session_->prefs());
     ASSERT_TRUE(session_->runtime().startScene(scene));
   }
   void openRoom() {
