@@ -220,7 +220,7 @@ std::string describe(const ScreenRect& r) {
 }
 
 TEST_F(WindowPlayTest, TheLevelButtonsTileTheirGridAndEachLockMarksItsOwnButton) {
-  openGame("Level_Seletion");  // a fresh store: levels 2 to 6 locked
+  openGame("Level_Seletion");  // a fresh store: levels 2 to 9 locked
   frames(2);
   std::vector<ScreenRect> buttons;
   for (int n = 1; n <= 9; ++n)
@@ -241,7 +241,7 @@ TEST_F(WindowPlayTest, TheLevelButtonsTileTheirGridAndEachLockMarksItsOwnButton)
     if (item.kind == UiKind::Text && item.text == "locked")
       for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].contains(item.rect.center())) ++marks[i];
-  EXPECT_EQ(marks, (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(marks, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 // The shooter's screen as a phone player holds it: the ammunition top-left, pause top-right,
