@@ -131,7 +131,7 @@ void collect(SceneObject& o, std::vector<const Collider*>& colliders) {
 /// The characters that fight the player: the game's and the kit's enemies by their
 /// components, alive.
 bool fightsThePlayer(const SceneObject& o) {
-  static const char* kinds[] = {"v_AIController", "Mafia", "MafiaScript", "Mainmafia", "LookAt"};
+  static const char* kinds[] = {"v_AIController", "Mafia", "MafiaScript", "LookAt"};
   bool fights = false;
   for (const auto& c : o.components()) {
     const std::string& name = c->type().name;

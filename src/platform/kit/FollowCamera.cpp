@@ -15,6 +15,10 @@ namespace sf {
 
 namespace {
 
+/// A way to the camera clear for less than this share of its length counts as blocked.
+constexpr float kBlocked = 0.6f;
+/// Heights over its place the camera tries, in turn, when its way there is blocked, m.
+constexpr float kLifts[] = {0.7f, 1.4f, 2.1f};
 /// Fraction of the gap to the wanted tilt closed per second (about 0.3 s to settle).
 constexpr float kTiltRate = 8.0f;
 /// How far beyond the target a character may stand and still be looked for over his head, m.
@@ -94,6 +98,7 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
   t.state("recoilY", &FollowCamera::recoilY);
   t.state("clipDistance", &FollowCamera::clipDistance);
   t.state("currentTilt", &FollowCamera::currentTilt);
+  t.state("currentLift", &FollowCamera::currentLift);
 }
 
 const FollowCameraState* FollowCamera::findState(std::string_view name) const {
@@ -222,14 +227,35 @@ void FollowCamera::place(float t, bool snap) {
   }
   const Quat rotation =
       math::euler({mouseY + currentPitch + currentTilt - recoilY, mouseX + recoilX, 0.0f});
-  const Vec3 offset = rotation * Vec3{currentRight * switchRight, 0.0f, -currentDistance};
-  const float wanted = glm::length(offset);
-  float allowed = wanted;
-  if (wanted > 1e-4f) {
-    const LayerMask mask{~LayerMask::of(target->layer()).bits};
-    if (auto hit = Physics::sphereCast(scene(), pivot, clipRadius, offset, wanted, mask))
-      allowed = std::max(hit->distance, 0.0f);
+  const Vec3 level = rotation * Vec3{currentRight * switchRight, 0.0f, -currentDistance};
+  const LayerMask mask{~LayerMask::of(target->layer()).bits};
+  // How far the way from the pivot is clear, for a camera wanted at `pivot + to`.
+  auto clearTo = [&](const Vec3& to) {
+    const float length = glm::length(to);
+    if (length <= 1e-4f) return length;
+    if (auto hit = Physics::sphereCast(scene(), pivot, clipRadius, to, length, mask))
+      return std::max(hit->distance, 0.0f);
+    return length;
+  };
+  // Something close behind the target (a man who follows him) would pull the camera into
+  // his head: it rises over it instead, if the way up there is clear.
+  float lift = 0.0f;
+  if (clearTo(level) < glm::length(level) * kBlocked)
+    for (float up : kLifts)
+      if (const Vec3 to = level + Vec3{0.0f, up, 0.0f}; clearTo(to) >= glm::length(to) * kBlocked) {
+        lift = up;
+        break;
+      }
+  if (snap || lift > currentLift) {
+    currentLift = lift;
+  } else {
+    const float ease = 1.0f - std::exp(-clipRecovery * static_cast<float>(runtime().deltaTime()));
+    currentLift += (lift - currentLift) * ease;
+    if (currentLift < 0.01f) currentLift = 0.0f;
   }
+  const Vec3 offset = currentLift > 0.0f ? level + Vec3{0.0f, currentLift, 0.0f} : level;
+  const float wanted = glm::length(offset);
+  const float allowed = clearTo(offset);
   if (snap || !pulledIn_ || allowed <= clipDistance) {
     clipDistance = allowed;  // a wall in the way: in at once
   } else {

@@ -84,6 +84,8 @@ class FollowCamera : public Behaviour {
   /// How far from the pivot the camera stands, m: the state's offset, or less where a wall
   /// is in the way.
   float clipDistance = 0.0f;
+  /// How far the camera stands over its place to clear something close behind the target, m.
+  float currentLift = 0.0f;
   /// The part of `frontTilt` in use, degrees.
   float currentTilt = 0.0f;
 
