@@ -57,6 +57,17 @@ bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic
   return true;
 }
 
+/// Closes the session's preferences store; false, with the keys named on `err`, when a
+/// change could not be written.
+bool storeClosed(GameSession& session, std::ostream& err) {
+  const std::filesystem::path file = session.prefs().path();
+  const std::vector<std::string> unwritten = session.closeStore();
+  if (unwritten.empty()) return true;
+  err << "streetfall: progress not saved: " << GameSession::keyList(unwritten)
+      << " could not be written to '" << file.string() << "'\n";
+  return false;
+}
+
 /// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `watch` the run is
 /// shown in a window as it plays.
 int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
@@ -121,6 +132,7 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
     std::string error;
     if (!player->finish(error)) err << "streetfall: " << error << "\n";
   }
+  if (!storeClosed(*session, err)) return 1;
   return result.failed == 0 ? 0 : 1;
 }
 
@@ -215,6 +227,7 @@ int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
     }
   }
   player.reset();
+  if (!storeClosed(*s, err) && status == 0) status = 1;
   rt.log().unobserve(observer);
   return status;
 }

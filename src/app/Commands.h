@@ -34,11 +34,13 @@ struct PlayOptions {
   WindowOptions window;
 };
 
-/// `streetfall run`: 0 when every expectation held, 1 when one failed, 2 when a file could
-/// not be read (the reasons on `err`, nothing run).
+/// `streetfall run`: 0 when every expectation held, 1 when one failed or a change to the
+/// preferences store could not be saved (its keys named on `err`), 2 when a file could not
+/// be read (the reasons on `err`, nothing run).
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall play`: the game in a window, in real time; the game's log is the trace on
-/// `out`. 0 when the session ran, 2 when the build, the scene or the window could not be opened.
+/// `out`. 0 when the session ran, 1 when a change to the preferences store could not be saved,
+/// 2 when the build, the scene or the window could not be opened.
 int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall check [FILE...]`: 0 when everything is valid, 2 otherwise (every error listed).
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
