@@ -9,9 +9,6 @@
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
-#include "app/SessionRecorder.h"
-#include "app/Trace.h"
-#include "app/WindowPlayer.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -20,7 +17,6 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/AdReadiness.h"
-#include "platform/services/Application.h"
 
 namespace sf {
 
@@ -38,41 +34,11 @@ AdReadiness readiness(const AdStock& s) {
   return AdReadiness::none();
 }
 
-/// Whether `scene` is in the session's build and its files are valid; says why not on `err`.
-bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
-                std::ostream& err) {
-  const auto& names = session.build().sceneNames();
-  if (std::find(names.begin(), names.end(), scene) == names.end()) {
-    std::vector<std::string> valid(names.begin(), names.end());
-    Diagnostic d = where;
-    d.message = withSuggestions("the scene '" + scene + "' is not in the build", scene, valid);
-    err << Diagnostics::format(d) << "\n";
-    return false;
-  }
-  Diagnostics diags;
-  if (!session.build().checkScene(scene, diags)) {
-    err << diags.format();
-    return false;
-  }
-  return true;
-}
-
-/// Closes the session's preferences store; false, with the keys named on `err`, when a
-/// change could not be written.
-bool storeClosed(GameSession& session, std::ostream& err) {
-  const std::filesystem::path file = session.prefs().path();
-  const std::vector<std::string> unwritten = session.closeStore();
-  if (unwritten.empty()) return true;
-  err << "streetfall: progress not saved: " << GameSession::keyList(unwritten)
-      << " could not be written to '" << file.string() << "'\n";
-  return false;
-}
-
-/// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `watch` the run is
-/// shown in a window as it plays.
+/// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `view` the run is
+/// shown as it plays.
 int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
          std::optional<double> frameRate, const std::filesystem::path& prefsFile, std::ostream& out,
-         std::ostream& err, const WindowOptions* watch = nullptr) {
+         std::ostream& err, const OpenRunView& view = {}) {
   SessionOptions options;
   options.buildFile = !buildOverride.empty()
                           ? buildOverride
@@ -113,32 +79,60 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
       session->prefs().setString(key, std::get<std::string>(value));
   }
   ScenarioRunner runner(*session, scenario, out);
-  std::unique_ptr<WindowPlayer> player;
-  if (watch) {
+  std::unique_ptr<RunView> shown;
+  if (view) {
     std::string error;
-    player = WindowPlayer::open(session->runtime(), *watch, error);
-    if (!player) {
+    shown = view(session->runtime(), error);
+    if (!shown) {
       err << "streetfall: " << error << "\n";
       return 2;
     }
-    // The window only shows the run: its input never reaches the game.
-    runner.setFrameHook([&player] {
-      bool open = player->beforeFrame(false);
-      return player->afterFrame() && open;
-    });
+    runner.setFrameHook([&shown] { return shown->frame(); });
   }
   RunResult result = runner.run();
-  if (player) {
+  int status = result.failed == 0 ? 0 : 1;
+  if (shown) {
     std::string error;
-    if (!player->finish(error)) err << "streetfall: " << error << "\n";
+    if (!shown->finish(error)) {
+      err << "streetfall: " << error << "\n";
+      status = 2;
+    }
   }
-  if (!storeClosed(*session, err)) return 1;
-  return result.failed == 0 ? 0 : 1;
+  if (!storeClosed(*session, err) && status == 0) status = 1;
+  return status;
 }
 
 }  // namespace
 
-int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) {
+bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
+                std::ostream& err) {
+  const auto& names = session.build().sceneNames();
+  if (std::find(names.begin(), names.end(), scene) == names.end()) {
+    std::vector<std::string> valid(names.begin(), names.end());
+    Diagnostic d = where;
+    d.message = withSuggestions("the scene '" + scene + "' is not in the build", scene, valid);
+    err << Diagnostics::format(d) << "\n";
+    return false;
+  }
+  Diagnostics diags;
+  if (!session.build().checkScene(scene, diags)) {
+    err << diags.format();
+    return false;
+  }
+  return true;
+}
+
+bool storeClosed(GameSession& session, std::ostream& err) {
+  const std::filesystem::path file = session.prefs().path();
+  const std::vector<std::string> unwritten = session.closeStore();
+  if (unwritten.empty()) return true;
+  err << "streetfall: progress not saved: " << GameSession::keyList(unwritten)
+      << " could not be written to '" << file.string() << "'\n";
+  return false;
+}
+
+int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
+               const OpenRunView& view) {
   if (!options.scene.empty()) {
     Scenario scenario;
     scenario.path = "(command line)";
@@ -146,8 +140,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     scenario.steps.push_back(WaitStep{options.seconds, 0});
     std::filesystem::path prefs =
         options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
-    return play(scenario, options.build, options.frameRate, prefs, out, err,
-                options.watch ? &options.window : nullptr);
+    return play(scenario, options.build, options.frameRate, prefs, out, err, view);
   }
   Diagnostics diags;
   std::optional<Scenario> scenario = parseScenario(options.scenario, diags);
@@ -156,80 +149,7 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err) 
     return 2;
   }
   std::filesystem::path prefs = !options.prefs.empty() ? options.prefs : scenario->prefsFile;
-  return play(*scenario, options.build, options.frameRate, prefs, out, err,
-              options.watch ? &options.window : nullptr);
-}
-
-int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err) {
-  SessionOptions session;
-  session.buildFile = options.build.empty() ? bundledBuildFile() : options.build;
-  session.prefsFile = options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
-  // A recording replays to the same end only at a fixed frame time: the game's default
-  // rate unless one is given.
-  if (options.frameRate)
-    session.frameRate = *options.frameRate;
-  else if (!options.record.empty())
-    session.frameRate = Runtime::kDefaultFrameRate;
-  session.device = options.device;
-  Diagnostics diags;
-  std::unique_ptr<GameSession> s = GameSession::open(session, diags);
-  if (!s) {
-    err << diags.format();
-    return 2;
-  }
-  Runtime& rt = s->runtime();
-  const auto& names = s->build().sceneNames();
-  std::string scene =
-      !options.scene.empty() ? options.scene : (names.empty() ? std::string() : names.front());
-  Diagnostic where;
-  where.file = "(command line)";
-  where.field = "--scene";
-  if (!sceneReady(*s, scene, where, err)) return 2;
-
-  // The game's log, as a trace, on `out`.
-  Trace trace(out, rt);
-  auto traceLog = [&trace](const LogEntry& e) {
-    std::string text = e.text;
-    if (e.level != LogLevel::Info && !e.context.empty()) text += " [" + e.context + "]";
-    trace.line(toString(e.level), text);
-  };
-  for (const LogEntry& e : rt.log().entries()) traceLog(e);
-  int observer = rt.log().observe(traceLog);
-
-  std::string error;
-  std::unique_ptr<WindowPlayer> player = WindowPlayer::open(rt, options.window, error);
-  if (!player) {
-    rt.log().unobserve(observer);
-    err << "streetfall: " << error << "\n";
-    return 2;
-  }
-  int status = 0;
-  // The store as it was before the scene began, which its replay starts from.
-  std::unique_ptr<SessionRecorder> recorder;
-  if (!options.record.empty())
-    recorder =
-        std::make_unique<SessionRecorder>(scene, options.device, session.frameRate, s->prefs());
-  if (!rt.startScene(scene)) {
-    status = 2;
-  } else {
-    while (player->beforeFrame(true, recorder.get())) {
-      rt.runFrame();
-      if (recorder) recorder->frameRan();
-      if (!player->afterFrame() || rt.service<Application>().quitRequested()) break;
-    }
-    if (!player->finish(error)) {
-      err << "streetfall: " << error << "\n";
-      status = 2;
-    }
-    if (recorder && !recorder->write(options.record, rt, error)) {
-      err << "streetfall: " << error << "\n";
-      status = 2;
-    }
-  }
-  player.reset();
-  if (!storeClosed(*s, err) && status == 0) status = 1;
-  rt.log().unobserve(observer);
-  return status;
+  return play(*scenario, options.build, options.frameRate, prefs, out, err, view);
 }
 
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/WindowOptions.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/DrawListBuilder.h"
 #include "platform/window/EventInput.h"
@@ -20,17 +21,6 @@ namespace sf {
 
 class Runtime;
 class SessionRecorder;
-
-struct WindowOptions {
-  long frames = 0;         ///< stop after this many frames (0: until the window closes)
-  std::string screenshot;  ///< write the last frame here as PNG
-  bool topView = false;    ///< the map view instead of the camera's
-  bool follow = false;     ///< a chase view from behind the player instead of the camera's
-  bool debug = false;      ///< start with the debug overlay on
-  double speed = 1.0;      ///< how fast the clock runs against real time
-  bool mute = false;
-  int width = 1280, height = 720;
-};
 
 class WindowPlayer {
  public:

@@ -108,14 +108,22 @@ int main(int argc, char** argv) {
                    "need --watch\n";
       return 2;
     }
-    return sf::runCommand(run, std::cout, std::cerr);
+    if (!run.watch) return sf::runCommand(run, std::cout, std::cerr);
   }
-  if (*playCmd) {
+  // The commands that open a window. Without the window linked in, this program hands them,
+  // with the command line as given, to the window program: a headless run never loads the
+  // window's libraries.
+  if (*playCmd || *runCmd) {
+#if SF_WINDOW_LINKED
+    if (*runCmd) return sf::watchCommand(run, std::cout, std::cerr);
     playOptions.window.topView = playView == "top";
     playOptions.window.follow = playView == "follow";
     if (playFrameRate > 0) playOptions.frameRate = playFrameRate;
     playOptions.device = *sf::deviceFromName(playDevice);
     return sf::playCommand(playOptions, std::cout, std::cerr);
+#else
+    return sf::windowProgramCommand(argv, std::cerr);
+#endif
   }
   if (*checkCmd) {
     std::vector<std::filesystem::path> files(checkFiles.begin(), checkFiles.end());

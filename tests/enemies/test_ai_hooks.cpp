@@ -68,6 +68,17 @@ struct EnemyLevel : PlayerLevel {
   std::string_view enemyState() { return e->getComponent<Animator>()->currentStateName(0); }
 };
 
+/// `n` riflemen ("Rifleman0", ...) tagged "Enemy", far from the player and holding fire.
+void riflemen(Scene& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    SceneObject& r = placed(s, "Rifleman" + std::to_string(i), {20, 0, -10.0f - i});
+    r.setTag("Enemy");
+    auto& look = r.addComponent<LookAt>();
+    look.player = s.findPath("Player");
+    look.rend = &placed(s, "Flash", {0, 0, 0}, &r).addComponent<MeshRenderer>();
+  }
+}
+
 TEST(v_AIMotor, NamedEnemiesDieFromTheFirstHitAndOthersDoNot) {
   struct Case {
     const char* name;
@@ -120,15 +131,7 @@ TEST(v_AIMotor, AReactionHitSetsOffTheAlarmInLevelTwoAndFiveOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + (c.reaction ? ", reaction" : ", recoil"));
-    EnemyLevel t(c.scene, "Thug", [](Scene& s) {
-      for (int i = 0; i < 2; ++i) {
-        SceneObject& r = placed(s, "Rifleman" + std::to_string(i), {20, 0, -10.0f - i});
-        r.setTag("Enemy");
-        auto& look = r.addComponent<LookAt>();
-        look.player = s.findPath("Player");
-        look.rend = &placed(s, "Flash", {0, 0, 0}, &r).addComponent<MeshRenderer>();
-      }
-    });
+    EnemyLevel t(c.scene, "Thug", [](Scene& s) { riflemen(s, 2); });
     t.hit(10, c.reaction);
     t.frames(1);
     for (int i = 0; i < 2; ++i)
@@ -137,6 +140,24 @@ TEST(v_AIMotor, AReactionHitSetsOffTheAlarmInLevelTwoAndFiveOnly) {
     EXPECT_EQ(t.logged("EnemyAttakc"), c.reaction ? 1 : 0);
     EXPECT_EQ(t.enemyState(), c.reaction ? "Reaction" : "Recoil");
   }
+}
+
+TEST(v_AIMotor, EachAlarmFindsTheEnemiesActiveAtThatMoment) {
+  EnemyLevel t("level5", "Thug", [](Scene& s) { riflemen(s, 3); });
+  t.hit(1);
+  t.frames(1);
+  EXPECT_EQ(t.e->enemy.size(), 3u);
+  t.hit(1);
+  t.frames(1);
+  EXPECT_EQ(t.e->enemy.size(), 3u);  // not the first alarm's three again
+  // One rifleman hidden, one destroyed: the next alarm reaches only the one left.
+  t.at("Rifleman1").setActive(false);
+  t.rt.scene()->destroy(t.at("Rifleman2"));
+  t.frames(1);
+  t.hit(1);
+  ASSERT_EQ(t.e->enemy.size(), 1u);
+  EXPECT_EQ(t.e->enemy[0].get(), &t.at("Rifleman0"));
+  EXPECT_EQ(t.logged("EnemyAttakc"), 3);
 }
 
 TEST(v_AIMotor, AnEnemyWithoutLookAtEndsTheAlarmHitAfterTheHealthWasTaken) {

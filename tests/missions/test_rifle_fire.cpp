@@ -127,6 +127,25 @@ TEST(LookAt, EveryShotOfAnyRiflemanMakesEveryEnemyPlayItsRifleShot) {
   EXPECT_EQ(t.rifle(0).enemy.size(), 2u);
 }
 
+TEST(LookAt, EachShotFindsTheEnemiesActiveAtThatMoment) {
+  // Rifleman 0 fires every 32 frames; the others hold fire far away.
+  RifleLevel t({{0, 0, 2}, {0, 0, 30}, {0, 0, 40}});
+  t.frames(32);
+  ASSERT_EQ(t.shots(0), 1);
+  EXPECT_EQ(t.rifle(0).enemy.size(), 3u);
+  t.frames(32);
+  ASSERT_EQ(t.shots(0), 2);
+  EXPECT_EQ(t.rifle(0).enemy.size(), 3u);  // not the first shot's three again
+  // One rifleman hidden, one destroyed: the next shot sees only rifleman 0 and touches
+  // nothing that is gone.
+  t.at("Rifleman1").setActive(false);
+  t.rt.scene()->destroy(t.at("Rifleman2"));
+  t.frames(32);
+  ASSERT_EQ(t.shots(0), 3);
+  ASSERT_EQ(t.rifle(0).enemy.size(), 1u);
+  EXPECT_EQ(t.rifle(0).enemy[0].get(), &t.at("Rifleman0"));
+}
+
 TEST(LookAt, AnEnemyWithoutAnAnimatorEndsTheShotAfterTheHealthWasTaken) {
   RifleLevel t({{0, 0, 2}}, 40, [](Scene& s) { placed(s, "Bare", {5, 0, 5}).setTag("Enemy"); });
   t.frames(32);

@@ -195,6 +195,7 @@ int Scene::countActiveWithTag(std::string_view tag) const {
 }
 
 void Scene::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  out.clear();
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return;
   for (SceneObject* o : it->second)

@@ -69,6 +69,8 @@ class Scene {
   SceneObject* findWithTag(std::string_view tag) const;
   /// Number of active objects carrying `tag`; costs the number of objects with that tag.
   int countActiveWithTag(std::string_view tag) const;
+  /// Replaces the contents of `out` with the active objects carrying `tag`, in scene order
+  /// of tagging. `out` keeps its capacity, so a caller that reuses it does not allocate.
   void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
   /// Number of active objects carrying this name.
   int countActiveNamed(std::string_view name) const;
