@@ -6,13 +6,48 @@
 # - platform code (platform/...) includes no game folder and no app code, and includes no
 #   library header outside platform (that is checked for the game folders below);
 # - platform/core includes only platform/core; no platform service includes platform/kit;
-# - a game folder's header includes no other game folder; its .cpp files may include
-#   another folder's components; no game file includes app code or an outside library's
-#   headers (Bullet, Recast/Detour, YAML, SQLite, SDL, GL, CLI11);
+# - a game folder's header includes no other game folder; its .cpp files include another
+#   folder's header only where the lists below allow it; no game file includes app code or
+#   an outside library's headers (Bullet, Recast/Detour, YAML, SQLite, SDL, GL, CLI11);
 # - only app code includes app code.
+# A listed edge that no file has any more is refused too, so the lists say what is there.
+#
+# A tree of its own (the checker's tests) gives its lists as -DGAME_VOCABULARY=... and
+# -DGAME_EDGES=... in the forms below.
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P ModuleEdges.cmake")
 endif()
+
+# The game's shared vocabulary: headers every game folder may include, "HEADER: why".
+if(NOT DEFINED GAME_VOCABULARY)
+  set(GAME_VOCABULARY
+    "flow/level_catalogue.h: the level catalogue, the scene names and preference keys that each folder's level-specific rules test and write"
+  )
+endif()
+# Every other include from one game folder into another, "FILE -> HEADER: why". The
+# missions' riflemen (LookAt) and the rescue reach the player's controller, and the enemies'
+# alarm reaches the riflemen: enemies -> missions -> player, a line that the player's folder
+# does not close (it reaches the robbers' chaser by its type's name).
+if(NOT DEFINED GAME_EDGES)
+  set(GAME_EDGES
+    "enemies/v_AIMotor.cpp -> missions/LookAt.h: the alarm stops every rifleman's fire, a field of LookAt that no by-name call sets"
+    "missions/LookAt.cpp -> player/vThirdPersonController.h: a rifle shot takes health from the player's class-wide controller"
+    "missions/Rescue.cpp -> player/vThirdPersonController.h: the rescue clears the player controller's president flag"
+    "missions/Talking.cpp -> flow/Youloe.h: a dialogue's end releases the class-wide you-lose watcher"
+    "player/vShooterMeleeInput.cpp -> weapons/vShooterWeapon.h: the shooter input aims, fires and reloads the player's gun"
+  )
+endif()
+set(vocabulary "")
+foreach(entry IN LISTS GAME_VOCABULARY)
+  string(REGEX REPLACE ":.*" "" header "${entry}")
+  list(APPEND vocabulary "${header}")
+endforeach()
+set(allowed "")
+foreach(entry IN LISTS GAME_EDGES)
+  string(REGEX REPLACE ":.*" "" edge "${entry}")
+  list(APPEND allowed "${edge}")
+endforeach()
+set(seen "")
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 set(game_folders flow player weapons enemies missions)
 set(library_headers "bullet/|Bt[A-Z]|btBullet|Bullet|Recast|Detour|DetourNav|yaml|sqlite3|SDL|GL/|epoxy|CLI/")
@@ -48,9 +83,18 @@ foreach(file IN LISTS files)
       elseif(top STREQUAL "platform" AND NOT module STREQUAL "platform/kit"
              AND target_module STREQUAL "platform/kit")
         set(why "a platform service includes the character kit")
-      elseif(own_game GREATER -1 AND ext STREQUAL ".h" AND target_game GREATER -1
-             AND NOT target_top STREQUAL top)
-        set(why "a game header includes another game folder (only .cpp files may)")
+      elseif(own_game GREATER -1 AND target_game GREATER -1 AND NOT target_top STREQUAL top)
+        list(FIND vocabulary "${target}" shared)
+        list(FIND allowed "${file} -> ${target}" listed)
+        if(shared GREATER -1)
+          # The shared vocabulary: any game file.
+        elseif(ext STREQUAL ".h")
+          set(why "a game header includes another game folder (only .cpp files may)")
+        elseif(listed EQUAL -1)
+          set(why "an include between game folders that cmake/ModuleEdges.cmake does not list")
+        else()
+          list(APPEND seen "${file} -> ${target}")
+        endif()
       endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
       set(target "${CMAKE_MATCH_1}")
@@ -72,9 +116,16 @@ foreach(file IN LISTS files)
     endif()
   endforeach()
 endforeach()
+foreach(edge IN LISTS allowed)
+  list(FIND seen "${edge}" found)
+  if(found EQUAL -1)
+    string(APPEND faults "${edge}: a listed edge between game folders that no file has; take it off the list\n")
+    math(EXPR count "${count} + 1")
+  endif()
+endforeach()
 if(faults)
   message(NOTICE "${faults}")
-  message(FATAL_ERROR "include edges that go the wrong way: ${count} (in ${SRC}); see the README's "
+  message(FATAL_ERROR "include edges that are not allowed: ${count} (in ${SRC}); see the README's "
                       "architecture section")
 endif()
 if(STAMP)

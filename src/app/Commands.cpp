@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <fstream>
 #include <sstream>
 
 #include "app/AllTypes.h"
 #include "app/FieldText.h"
 #include "app/GameSession.h"
+#include "app/JunitReport.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
@@ -34,11 +37,18 @@ AdReadiness readiness(const AdStock& s) {
   return AdReadiness::none();
 }
 
+/// What playing one scenario came to.
+struct Played {
+  int status = 0;  ///< 0 every expectation held, 1 one failed, 2 it could not begin
+  RunResult result;
+};
+
 /// Plays `scenario`; `prefsFile` empty means a fresh store in memory. With `view` the run is
 /// shown as it plays.
-int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
-         std::optional<double> frameRate, const std::filesystem::path& prefsFile, std::ostream& out,
-         std::ostream& err, const OpenRunView& view = {}) {
+Played play(const Scenario& scenario, const std::filesystem::path& buildOverride,
+            std::optional<double> frameRate, const std::filesystem::path& prefsFile,
+            std::ostream& out, std::ostream& err, TraceFormat format = TraceFormat::Text,
+            const OpenRunView& view = {}) {
   SessionOptions options;
   options.buildFile = !buildOverride.empty()
                           ? buildOverride
@@ -58,7 +68,7 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
   std::unique_ptr<GameSession> session = GameSession::open(options, diags);
   if (!session) {
     err << diags.format();
-    return 2;
+    return {2, {}};
   }
   // Notes about the runtime (a mesh built at load) go beside the trace, never into it.
   session->runtime().log().setNoteSink(
@@ -71,21 +81,21 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
   where.line = scenario.sceneLine;
   where.column = scenario.sceneColumn;
   where.field = "scene";
-  if (!sceneReady(*session, start, where, err)) return 2;
+  if (!sceneReady(*session, start, where, err)) return {2, {}};
   for (const auto& [key, value] : scenario.prefs) {
     if (auto i = std::get_if<int>(&value))
       session->prefs().setInt(key, *i);
     else
       session->prefs().setString(key, std::get<std::string>(value));
   }
-  ScenarioRunner runner(*session, scenario, out);
+  ScenarioRunner runner(*session, scenario, out, format);
   std::unique_ptr<RunView> shown;
   if (view) {
     std::string error;
     shown = view(session->runtime(), error);
     if (!shown) {
       err << "streetfall: " << error << "\n";
-      return 2;
+      return {2, {}};
     }
     runner.setFrameHook([&shown] { return shown->frame(); });
   }
@@ -99,7 +109,31 @@ int play(const Scenario& scenario, const std::filesystem::path& buildOverride,
     }
   }
   if (!storeClosed(*session, err) && status == 0) status = 1;
-  return status;
+  return {status, std::move(result)};
+}
+
+/// Plays one scenario file (or, without one, `options.scene` without input).
+Played playOne(const RunOptions& options, const std::filesystem::path& file, std::ostream& out,
+               std::ostream& err, const OpenRunView& view) {
+  if (file.empty()) {
+    Scenario scenario;
+    scenario.path = "(command line)";
+    scenario.scene = options.scene;
+    scenario.steps.push_back(WaitStep{options.seconds, 0});
+    std::filesystem::path prefs =
+        options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
+    return play(scenario, options.build, options.frameRate, prefs, out, err,
+                options.traceFormat, view);
+  }
+  Diagnostics diags;
+  std::optional<Scenario> scenario = parseScenario(file, diags);
+  if (!scenario) {
+    err << diags.format();
+    return {2, {}};
+  }
+  std::filesystem::path prefs = !options.prefs.empty() ? options.prefs : scenario->prefsFile;
+  return play(*scenario, options.build, options.frameRate, prefs, out, err, options.traceFormat,
+              view);
 }
 
 }  // namespace
@@ -133,23 +167,45 @@ bool storeClosed(GameSession& session, std::ostream& err) {
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
                const OpenRunView& view) {
-  if (!options.scene.empty()) {
-    Scenario scenario;
-    scenario.path = "(command line)";
-    scenario.scene = options.scene;
-    scenario.steps.push_back(WaitStep{options.seconds, 0});
-    std::filesystem::path prefs =
-        options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
-    return play(scenario, options.build, options.frameRate, prefs, out, err, view);
+  std::vector<std::filesystem::path> files = options.scenarios;
+  if (files.empty()) files.emplace_back();  // the scene of `options.scene`
+  // One run goes straight to the streams as it plays; of several (or with a report) each
+  // trace is written once its run is over, so the traces never mix.
+  if (files.size() == 1 && options.junit.empty())
+    return playOne(options, files[0], out, err, view).status;
+
+  std::vector<JunitCase> cases;
+  int status = 0;
+  for (const std::filesystem::path& file : files) {
+    std::ostringstream trace, errors;
+    const auto began = std::chrono::steady_clock::now();
+    Played played = playOne(options, file, trace, errors, view);
+    JunitCase c;
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    c.file = file.empty() ? std::filesystem::path(options.scene) : file;
+    c.name = file.empty() ? options.scene : file.stem().string();
+    c.className = file.empty() ? std::string("scenes") : file.parent_path().filename().string();
+    c.trace = trace.str();
+    if (played.status == 2) {
+      c.error = errors.str();
+      if (c.error.empty()) c.error = "the scenario could not begin";
+    }
+    c.result = std::move(played.result);
+    out << c.trace;
+    err << errors.str();
+    status = std::max(status, played.status);
+    cases.push_back(std::move(c));
   }
-  Diagnostics diags;
-  std::optional<Scenario> scenario = parseScenario(options.scenario, diags);
-  if (!scenario) {
-    err << diags.format();
-    return 2;
+  if (!options.junit.empty()) {
+    std::ofstream report(options.junit, std::ios::binary | std::ios::trunc);
+    report << junitReport("streetfall run", cases);
+    report.close();
+    if (!report) {
+      err << "streetfall: cannot write the report " << options.junit.string() << "\n";
+      return 2;
+    }
   }
-  std::filesystem::path prefs = !options.prefs.empty() ? options.prefs : scenario->prefsFile;
-  return play(*scenario, options.build, options.frameRate, prefs, out, err, view);
+  return status;
 }
 
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
@@ -158,17 +214,15 @@ int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& 
   std::vector<std::filesystem::path> todo = files;
   if (todo.empty()) todo.push_back(bundledBuildFile());
   Diagnostics diags;
-  int checked = 0;
-  for (const auto& f : todo) {
-    ++checked;
-    checkFile(f, TypeRegistry::global(), diags);
-  }
+  CheckTally tally;
+  for (const auto& f : todo) checkFile(f, TypeRegistry::global(), diags, &tally);
   if (!diags.empty()) {
     out << diags.format();
-    out << diags.count() << (diags.count() == 1 ? " error\n" : " errors\n");
+    out << tally.summary() << " checked, " << diags.count()
+        << (diags.count() == 1 ? " error\n" : " errors\n");
     return 2;
   }
-  out << checked << (checked == 1 ? " file" : " files") << " checked, no errors\n";
+  out << tally.summary() << " checked, no errors\n";
   (void)err;
   return 0;
 }
@@ -240,6 +294,11 @@ int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) 
         out << " (state)";
       out << "\n";
     }
+    for (const RuntimeFieldInfo* f : t->allRuntimeFields()) {
+      out << "  field " << f->name << ": " << f->typeName;
+      if (sample) out << " = " << f->show(*sample);
+      out << " (run time)\n";
+    }
     for (const std::string& name : t->allOperationNames()) {
       const OperationInfo* op = t->findOperation(name);
       const char* form = op && op->takesText ? "(text)" : op && op->takesObject ? "(object)" : "()";
@@ -282,7 +341,7 @@ int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostr
   scenario->trace = {TraceKind::Log, TraceKind::Scenes, TraceKind::Active, TraceKind::Ads};
   std::ostringstream trace;
   std::filesystem::path store = !prefs.empty() ? prefs : PreferencesStore::defaultPath();
-  int status = play(*scenario, {}, std::nullopt, store, trace, err);
+  int status = play(*scenario, {}, std::nullopt, store, trace, err).status;
 
   // Retell the trace for a person: scenes, panels, the game's log, checks, the outcome.
   std::istringstream lines(trace.str());

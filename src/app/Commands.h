@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Trace.h"
 #include "app/WindowOptions.h"
 #include "platform/input/InputDevice.h"
 
@@ -19,7 +20,8 @@ class GameSession;
 class Runtime;
 
 struct RunOptions {
-  std::filesystem::path scenario;  // empty with `scene` set: play a scene
+  /// Played one after another in one process; empty with `scene` set: play a scene.
+  std::vector<std::filesystem::path> scenarios;
   std::filesystem::path build;     // empty: the scenario's or the bundled build
   std::optional<double> frameRate;
   std::filesystem::path prefs;
@@ -27,6 +29,9 @@ struct RunOptions {
   double seconds = 10.0;
   /// Shows the run in a window (the trace is the same).
   bool watch = false;
+  TraceFormat traceFormat = TraceFormat::Text;
+  /// Writes a JUnit XML report of the runs here (one test case per scenario).
+  std::filesystem::path junit;
   WindowOptions window;
 };
 
@@ -55,7 +60,8 @@ using OpenRunView = std::function<std::unique_ptr<RunView>(Runtime&, std::string
 
 /// `streetfall run`: 0 when every expectation held, 1 when one failed or a change to the
 /// preferences store could not be saved (its keys named on `err`), 2 when a file could not
-/// be read or written (the reasons on `err`). With `view` the run is shown as it plays.
+/// be read or written (the reasons on `err`, nothing of that file run). Of several scenarios
+/// the worst status counts; the others still run. With `view` each run is shown as it plays.
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
                const OpenRunView& view = {});
 

@@ -24,32 +24,40 @@ struct ScenarioRunner::Observer : RuntimeObserver {
   ScenarioRunner& runner;
   explicit Observer(ScenarioRunner& r) : runner(r) {}
   void sceneBegan(const std::string& name) override {
-    if (runner.scenario_.traces(TraceKind::Scenes)) runner.trace_.line("scene", name);
+    if (runner.scenario_.traces(TraceKind::Scenes))
+      runner.trace_.event("scene", name, {{"scene", name}});
   }
   void activeChanged(const SceneObject& o, bool active) override {
-    if (runner.scenario_.traces(TraceKind::Active))
-      runner.trace_.line("active", o.path() + (active ? " active" : " inactive"));
+    if (!runner.scenario_.traces(TraceKind::Active)) return;
+    const std::string path = o.path();
+    runner.trace_.event("active", path + (active ? " active" : " inactive"),
+                        {{"object", path}, {"active", active}});
   }
   void sequenceChanged(const Component* owner, std::string_view name, bool started) override {
     if (!runner.scenario_.traces(TraceKind::Sequences)) return;
-    std::string where = owner ? " on " + owner->sceneObject().path() : std::string();
-    runner.trace_.line("sequence",
-                       std::string(started ? "started " : "ended ") + std::string(name) + where);
+    const std::string path = owner ? owner->sceneObject().path() : std::string();
+    const std::string where = owner ? " on " + path : std::string();
+    const std::string text =
+        std::string(started ? "started " : "ended ") + std::string(name) + where;
+    if (owner)
+      runner.trace_.event("sequence", text,
+                          {{"sequence", name}, {"started", started}, {"object", path}});
+    else
+      runner.trace_.event("sequence", text, {{"sequence", name}, {"started", started}});
   }
 };
 
-ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, std::ostream& out)
+ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, std::ostream& out,
+                               TraceFormat format)
     : session_(session),
       scenario_(scenario),
-      trace_(out, session.runtime()),
+      trace_(out, session.runtime(), format),
       observer_(std::make_unique<Observer>(*this)) {
   Runtime& rt = session_.runtime();
   rt.setObserver(observer_.get());
   auto traceLog = [this](const LogEntry& e) {
     if (!scenario_.traces(TraceKind::Log)) return;
-    std::string text = e.text;
-    if (e.level != LogLevel::Info && !e.context.empty()) text += " [" + e.context + "]";
-    trace_.line(toString(e.level), text);
+    traceLogEntry(trace_, e);
   };
   // What the set-up reported (a preferences store moved aside, say) comes first.
   for (const LogEntry& e : rt.log().entries()) traceLog(e);
@@ -65,7 +73,9 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
   if (scenario_.traces(TraceKind::Sounds))
     rt.service<AudioService>().setPlayObserver(
         [this](const AudioSource& source, const AudioClipAsset& clip) {
-          trace_.line("sound", clip.name() + " on " + source.sceneObject().path());
+          const std::string path = source.sceneObject().path();
+          trace_.event("sound", clip.name() + " on " + path,
+                       {{"clip", clip.name()}, {"object", path}});
         });
 }
 
@@ -77,6 +87,15 @@ ScenarioRunner::~ScenarioRunner() {
   rt.service<SecondAdvertisingService>().setObserver({});
   rt.service<Application>().setObserver({});
   rt.service<AudioService>().setPlayObserver({});
+}
+
+void traceLogEntry(Trace& trace, const LogEntry& e) {
+  std::string text = e.text;
+  if (e.level != LogLevel::Info && !e.context.empty()) text += " [" + e.context + "]";
+  if (e.context.empty())
+    trace.event(toString(e.level), text, {{"text", e.text}});
+  else
+    trace.event(toString(e.level), text, {{"text", e.text}, {"object", e.context}});
 }
 
 Runtime& ScenarioRunner::runtime() { return session_.runtime(); }
@@ -93,29 +112,43 @@ RunResult ScenarioRunner::run() {
   if (!rt.startScene(start)) {
     result_.stopped = true;
     ++result_.failed;
+    result_.failures.push_back({scenario_.sceneLine, "the scene '" + start + "' could not start"});
   } else {
     for (size_t i = 0; i < scenario_.steps.size() && !result_.stopped; ++i)
       perform(scenario_.steps[i], i);
   }
-  trace_.stream() << result_.passed << " passed, " << result_.failed << " failed\n";
+  trace_.result(result_.passed, result_.failed);
   return result_;
 }
 
-void ScenarioRunner::record(bool ok, const std::string& what, const std::string& found) {
+void ScenarioRunner::record(bool ok, const std::string& what, const std::string& found,
+                            int line) {
+  const std::int64_t at = line;
   if (ok) {
     ++result_.passed;
-    trace_.line("expect", "ok " + what);
+    trace_.event("expect", "ok " + what, {{"ok", true}, {"line", at}, {"expected", what}});
   } else {
     ++result_.failed;
-    trace_.line("expect", "FAIL " + what + " (found " + found + ")");
+    result_.failures.push_back({line, what + " (found " + found + ")"});
+    trace_.event("expect", "FAIL " + what + " (found " + found + ")",
+                 {{"ok", false}, {"line", at}, {"expected", what}, {"found", found}});
   }
 }
 
 void ScenarioRunner::fail(const std::string& why) {
   ++result_.failed;
-  trace_.line("expect", "FAIL step " + std::to_string(stepIndex_) + " (" +
-                            std::string(stepKind(*step_)) + ", line " +
-                            std::to_string(lineOf(*step_)) + "): " + why);
+  const std::string_view kind = stepKind(*step_);
+  const int line = lineOf(*step_);
+  result_.failures.push_back({line, "step " + std::to_string(stepIndex_) + " (" +
+                                        std::string(kind) + "): " + why});
+  trace_.event("expect",
+               "FAIL step " + std::to_string(stepIndex_) + " (" + std::string(kind) + ", line " +
+                   std::to_string(line) + "): " + why,
+               {{"ok", false},
+                {"line", std::int64_t{line}},
+                {"step", static_cast<std::int64_t>(stepIndex_)},
+                {"stepKind", kind},
+                {"reason", why}});
 }
 
 SceneObject* ScenarioRunner::find(const std::string& path) {
@@ -189,13 +222,14 @@ void UntilStep::perform(ScenarioRunner& run) const {
   double deadline = std::max(0.0, rt.unscaledTime()) + within;
   while (!run.holds(expectation, found)) {
     if (rt.unscaledTime() >= deadline - 1e-9 && rt.frameCount() >= 0) {
-      run.record(false, describe(expectation) + " within " + formatNumber(within) + " s", found);
+      run.record(false, describe(expectation) + " within " + formatNumber(within) + " s", found,
+                 line);
       run.stop();
       return;
     }
     if (!run.frame()) return;
   }
-  run.record(true, describe(expectation), found);
+  run.record(true, describe(expectation), found, line);
 }
 
 namespace {
@@ -296,7 +330,7 @@ void LoadStep::perform(ScenarioRunner& run) const { run.runtime().loadScene(scen
 void ExpectStep::perform(ScenarioRunner& run) const {
   std::string found;
   bool ok = run.holds(expectation, found);
-  run.record(ok, describe(expectation), found);
+  run.record(ok, describe(expectation), found, line);
 }
 
 }  // namespace sf

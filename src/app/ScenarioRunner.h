@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/Scenario.h"
 #include "app/Trace.h"
@@ -17,19 +18,31 @@ namespace sf {
 
 class GameSession;
 class Component;
+struct LogEntry;
 class Runtime;
 class SceneObject;
+
+/// An expectation that did not hold, or a step that could not act.
+struct RunFailure {
+  int line = 0;  ///< where in the scenario file (0: not in the file)
+  std::string message;
+};
 
 struct RunResult {
   int passed = 0;
   int failed = 0;
+  std::vector<RunFailure> failures;  ///< one per failed expectation, in the run's order
   /// The run stopped early: an `until` ran out of time or the scene could not start.
   bool stopped = false;
 };
 
+/// A log line as a trace event: `TEXT [OBJECT]` for warnings and errors with an object.
+void traceLogEntry(Trace& trace, const LogEntry& e);
+
 class ScenarioRunner {
  public:
-  ScenarioRunner(GameSession& session, const Scenario& scenario, std::ostream& out);
+  ScenarioRunner(GameSession& session, const Scenario& scenario, std::ostream& out,
+                 TraceFormat format = TraceFormat::Text);
   ~ScenarioRunner();
 
   /// Starts the scenario's scene and runs every step. Writes the closing
@@ -48,8 +61,9 @@ class ScenarioRunner {
   Runtime& runtime();
   /// Runs one frame; false when the frame hook stopped the run there.
   bool frame();
-  /// Counts an expectation and traces `ok WHAT` or `FAIL WHAT (found FOUND)`.
-  void record(bool ok, const std::string& what, const std::string& found);
+  /// Counts an expectation written at `line` and traces `ok WHAT` or
+  /// `FAIL WHAT (found FOUND)`.
+  void record(bool ok, const std::string& what, const std::string& found, int line);
   /// The step being performed could not act: counts as a failed expectation.
   void fail(const std::string& why);
   /// Ends the run after the step being performed.

@@ -6,6 +6,7 @@ namespace sf {
 
 std::string formatNumber(double v) {
   char buf[64];
+  if (v == 0) v = 0;  // -0 (an identity rotation's angle, say) reads as 0
   float f = static_cast<float>(v);
   auto [end, ec] = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f)
                                                : std::to_chars(buf, buf + sizeof buf, v);

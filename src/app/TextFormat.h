@@ -9,7 +9,8 @@
 namespace sf {
 
 /// The shortest text that reads back as the same value. A number that a float holds exactly
-/// (every value of a float field) is written as that float, so 0.1f reads "0.1".
+/// (every value of a float field) is written as that float, so 0.1f reads "0.1". Zero is
+/// "0" whatever its sign.
 std::string formatNumber(double v);
 /// `[x, y, z]` with formatNumber's numbers.
 std::string formatVector(const Vec3& v);

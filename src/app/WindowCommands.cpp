@@ -2,6 +2,7 @@
 
 #include "app/Commands.h"
 #include "app/GameSession.h"
+#include "app/ScenarioRunner.h"
 #include "app/SessionRecorder.h"
 #include "app/Trace.h"
 #include "app/WindowPlayer.h"
@@ -69,11 +70,7 @@ int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
 
   // The game's log, as a trace, on `out`.
   Trace trace(out, rt);
-  auto traceLog = [&trace](const LogEntry& e) {
-    std::string text = e.text;
-    if (e.level != LogLevel::Info && !e.context.empty()) text += " [" + e.context + "]";
-    trace.line(toString(e.level), text);
-  };
+  auto traceLog = [&trace](const LogEntry& e) { traceLogEntry(trace, e); };
   for (const LogEntry& e : rt.log().entries()) traceLog(e);
   int observer = rt.log().observe(traceLog);
 

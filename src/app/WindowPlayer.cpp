@@ -7,6 +7,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/kit/FollowCamera.h"
 
 namespace sf {
 
@@ -48,8 +49,11 @@ bool WindowPlayer::beforeFrame(bool play, SessionRecorder* recorder) {
 }
 
 void WindowPlayer::render() {
-  if (Scene* scene = runtime_.scene())
+  if (Scene* scene = runtime_.scene()) {
     builder_.build(*scene, window_->width(), window_->height(), list_);
+    // The pointer turns the view only where the player's camera is on screen.
+    list_.look = !builder_.options.topView && FollowCamera::inUse(*scene) != nullptr;
+  }
   window_->draw(list_);
 }
 

@@ -13,10 +13,17 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   sf::RunOptions run;
-  std::string buildFile, prefsFile, scenario;
+  std::string buildFile, prefsFile, traceFormat = "text", junitFile;
+  std::vector<std::string> scenarios;
   double frameRate = 0;
   auto* runCmd = app.add_subcommand("run", "Play a scenario (or a scene) and print its trace.");
-  runCmd->add_option("SCENARIO", scenario, "The scenario file to play.");
+  runCmd->add_option("SCENARIO", scenarios,
+                     "The scenario files to play, one after another in one process.");
+  runCmd->add_option("--trace-format", traceFormat,
+                     "text (default): one line per event; jsonl: one JSON object per event.")
+      ->check(CLI::IsMember({"text", "jsonl"}));
+  runCmd->add_option("--junit", junitFile,
+                     "Write a JUnit XML report here: one test case per scenario.");
   runCmd->add_option("--build", buildFile,
                      "The build file (default: the scenario's, or the bundled game's).");
   runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")
@@ -90,11 +97,13 @@ int main(int argc, char** argv) {
   }
 
   if (*runCmd) {
-    if (scenario.empty() == run.scene.empty()) {
-      std::cerr << "streetfall run: give either a SCENARIO file or --scene NAME\n";
+    if (scenarios.empty() == run.scene.empty()) {
+      std::cerr << "streetfall run: give either SCENARIO files or --scene NAME\n";
       return 2;
     }
-    run.scenario = scenario;
+    run.scenarios.assign(scenarios.begin(), scenarios.end());
+    run.traceFormat = *sf::traceFormatFromName(traceFormat);
+    run.junit = junitFile;
     run.build = buildFile;
     if (frameRate > 0) run.frameRate = frameRate;
     run.prefs = prefsFile;

@@ -32,6 +32,9 @@ void vShooterMeleeInput::describe(TypeBuilder<vShooterMeleeInput>& t) {
   t.summary(
       "The player's shooter input: aim, fire, reload, camera shoulder and scope view on top of "
       "the melee input; the aim point, aim conditions, reticle, camera states and animator sync.");
+  t.placedBefore<HeadTrack>(
+      "the head track's aim pass reads the aim that the shooter input's late step sets in the "
+      "same frame");
   t.field("aimInput", &vShooterMeleeInput::aimInput);
   t.field("shotInput", &vShooterMeleeInput::shotInput);
   t.field("reloadInput", &vShooterMeleeInput::reloadInput);
@@ -57,6 +60,10 @@ void vShooterMeleeInput::describe(TypeBuilder<vShooterMeleeInput>& t) {
   t.state("lIKWeight", &vShooterMeleeInput::lIKWeight);
   t.state("upperArmRotation", &vShooterMeleeInput::upperArmRotation);
   t.state("handRotation", &vShooterMeleeInput::handRotation);
+  t.runtimeField("leftIK", "two-bone IK solver or none", [](const vShooterMeleeInput& in) {
+    if (!in.leftIK) return std::string("none");
+    return std::string(in.leftIK->valid() ? "the left hand's chain" : "an incomplete chain");
+  });
   // The entry points and steps, callable by name (a scenario's `call`, say).
   t.op("InputHandle", &vShooterMeleeInput::InputHandle);
   t.op("AimInput", &vShooterMeleeInput::AimInput);
@@ -248,6 +255,9 @@ void vShooterMeleeInput::ShotInput() {
   if (!manager || !gun || !isAiming || manager->isShooting || !aimConditions || isReloading ||
       isAttacking)
     return;
+  // The aim point follows the main camera's view: while a cut-scene camera is on there is
+  // none, and a press fires nothing.
+  if (!Camera::main(scene())) return;
   const bool fire = gun->automaticWeapon ? shotInput.held(inputState()) : pressed;
   if (fire) manager->Shoot(aimPosition);
 }

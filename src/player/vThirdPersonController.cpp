@@ -1,6 +1,5 @@
 #include "player/vThirdPersonController.h"
 
-#include "enemies/RobbersScript.h"
 #include "flow/level_catalogue.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ClipAsset.h"
@@ -233,7 +232,9 @@ Sequence vThirdPersonController::bagcarry() {
 
 Sequence vThirdPersonController::runchase() {
   co_await waitSeconds(1);
-  requireComponent<RobbersScript>(*people).setEnabled(true);
+  // The robbers' chaser is reached by its type's name: the player's folder does not depend on
+  // the enemies' (which reach the player through the missions' riflemen).
+  requireComponent(*people, "RobbersScript").setEnabled(true);
   anim1->play("Runing");
 }
 

@@ -74,6 +74,16 @@ void vShooterWeapon::describe(TypeBuilder<vShooterWeapon>& t) {
   t.field("onEnableScope", &vShooterWeapon::onEnableScope);
   t.field("onDisableScope", &vShooterWeapon::onDisableScope);
   t.field("onDestroy", &vShooterWeapon::onDestroyEvent);
+  t.runtimeField("ignoreTags", "list of texts", [](const vShooterWeapon& w) {
+    std::string out = "[";
+    if (w.ignoreTags)
+      for (const std::string& tag : *w.ignoreTags)
+        out += (out.size() > 1 ? ", \"" : "\"") + tag + "\"";
+    return out + "]";
+  });
+  t.runtimeField("item", "inventory item or none", [](const vShooterWeapon& w) {
+    return w.item ? "\"" + w.item->name + "\"" : std::string("none");
+  });
   t.state("hitLayer", &vShooterWeapon::hitLayer);
   t.state("root", &vShooterWeapon::root);
   t.state("sender", &vShooterWeapon::sender);

@@ -55,7 +55,7 @@ TEST(Commands, RunNamesTheProgressThatCouldNotBeSavedAndFails) {
   ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   RunOptions options;
-  options.scenario = scenario;
+  options.scenarios = {scenario};
   options.prefs = store;
   std::ostringstream out, err;
   const int status = runCommand(options, out, err);

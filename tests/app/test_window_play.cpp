@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "app/SessionRecorder.h"
 #include "app/WindowPlayer.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/io/Diagnostics.h"
 #include "platform/ui/Image.h"
 
@@ -35,9 +37,11 @@ class WindowPlayTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  void open(const std::filesystem::path& build, const std::string& scene, bool record = false) {
+  void open(const std::filesystem::path& build, const std::string& scene, bool record = false,
+            InputDevice device = InputDevice::Keyboard) {
     SessionOptions options;
     options.buildFile = build;
+    options.device = device;
     options.frameRate = 60;
     Diagnostics diags;
     session_ = GameSession::open(options, diags);
@@ -49,7 +53,7 @@ class WindowPlayTest : public ::testing::Test {
     ASSERT_TRUE(player_) << error;
     if (record)  // before the scene starts, as `play --record` does
       recorder_ =
-          std::make_unique<SessionRecorder>(scene, InputDevice::Keyboard, 60.0, session_->prefs());
+          std::make_unique<SessionRecorder>(scene, device, 60.0, session_->prefs());
     ASSERT_TRUE(session_->runtime().startScene(scene));
   }
   void openRoom() {
@@ -110,6 +114,43 @@ class WindowPlayTest : public ::testing::Test {
     e.key.keysym.scancode = code;
     push(e);
   }
+  /// A finger on the window: SDL gives its place as fractions of the window.
+  void finger(Uint32 type, SDL_FingerID id, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = at.x / static_cast<float>(player_->drawList().width);
+    e.tfinger.y = at.y / static_cast<float>(player_->drawList().height);
+    push(e);
+  }
+  void mouseButton(Uint8 button, bool down, Vec2 at) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+    push(e);
+  }
+  void mouseMotion(Vec2 at, Vec2 by) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(at.x);
+    e.motion.y = static_cast<int>(at.y);
+    e.motion.xrel = static_cast<int>(by.x);
+    e.motion.yrel = static_cast<int>(by.y);
+    push(e);
+  }
+  std::string recorded() {
+    auto file = std::filesystem::temp_directory_path() /
+                ("sf_recorded_" + std::to_string(::getpid()) + ".yaml");
+    std::string error;
+    EXPECT_TRUE(recorder_->write(file, rt(), error)) << error;
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    return text;
+  }
   void click(Vec2 at) {
     for (bool down : {true, false}) {
       SDL_Event e{};
@@ -133,6 +174,7 @@ TEST_F(WindowPlayTest, TheMainMenusButtonsAreDrawnInsideTheirRectanglesAndAClick
   const auto& targets = player_->drawList().targets;
   ASSERT_GE(targets.size(), 4u);
   for (const UiTarget& t : targets) {
+    if (!t.object) continue;  // a panel
     std::string name = t.object->name();
     // Just inside each corner the button's face; just outside, not.
     Rgb inside = pixel({t.rect.x + 3, t.rect.y + 3});
@@ -253,6 +295,7 @@ TEST_F(WindowPlayTest, TheShootersControlsSitUnderTheThumbsAndClearOfEachOther) 
     for (size_t i = 0; i < targets.size(); ++i) {
       for (size_t j = i + 1; j < targets.size(); ++j) {
         const SceneObject *a = targets[i].object, *b = targets[j].object;
+        if (!a || !b) continue;  // panels take the pointer over what they cover
         if (a->parent() == b || b->parent() == a) continue;  // the knob lies on its pad
         EXPECT_FALSE(overlap(targets[i].rect, targets[j].rect))
             << a->name() << " and " << b->name();
@@ -314,6 +357,125 @@ TEST_F(WindowPlayTest, TheMouseDragsTheOnScreenStickAsAFingerWould) {
   EXPECT_GT(player().position().z, start.z + 0.5f);
 }
 
+TEST_F(WindowPlayTest, OneFingerMovesThePlayerWhileAnotherAimsAndATapFires) {
+  open(bundledBuildFile(), "level4", false, InputDevice::Touch);
+  frames(2);
+  const Vec3 start = player().position();
+  const auto& gun = object("Player Instance/RightUpperArm/RightHand/Pistol");
+  const FieldInfo* ammo = nullptr;
+  const Component* weapon = nullptr;
+  for (const auto& c : gun.components())
+    if ((ammo = c->type().findField("ammo"))) {
+      weapon = c.get();
+      break;
+    }
+  ASSERT_TRUE(ammo && weapon);
+  auto rounds = [&] { return *ammo->get(*weapon).as<std::int64_t>(); };
+  const std::int64_t before = rounds();
+  const Vec2 knob = target("Canvas/Controls/Stick/Knob").rect.center();
+  const Vec2 aim = target("Canvas/Controls/AimButton").rect.center();
+  const Vec2 fire = target("Canvas/Controls/FireButton").rect.center();
+  finger(SDL_FINGERDOWN, 1, knob);
+  finger(SDL_FINGERDOWN, 2, aim);
+  frames(1);
+  finger(SDL_FINGERMOTION, 1, knob - Vec2{0.0f, 80.0f});  // up the screen: forward
+  frames(20);
+  finger(SDL_FINGERDOWN, 3, fire);
+  frames(2);
+  finger(SDL_FINGERUP, 3, fire);
+  frames(20);
+  EXPECT_EQ(rounds(), before - 1) << "the tap fired while the other fingers held on";
+  EXPECT_GT(glm::length(player().position() - start), 0.5f);
+  finger(SDL_FINGERUP, 1, knob);
+  finger(SDL_FINGERUP, 2, aim);
+  frames(2);
+}
+
+TEST_F(WindowPlayTest, AClickOnThePausePanelNeverReachesTheButtonUnderIt) {
+  open(bundledBuildFile(), "level2", true);
+  frames(2);
+  click(target("Canvas/BecomeMafia/OK").rect.center());
+  frames(3);
+  click(target("Canvas/Controls/Pause").rect.center());
+  frames(3);
+  ASSERT_TRUE(object("Canvas/PausePanel").activeInHierarchy());
+  // Where Kick lies under the panel's corner, the panel takes the click.
+  const ScreenRect kick = target("Canvas/Controls/Kick").rect;
+  const DrawList& shown = player_->drawList();
+  Vec2 covered{-1.0f};
+  for (float y = kick.y; y < kick.y + kick.h && covered.x < 0; y += 4)
+    for (float x = kick.x; x < kick.x + kick.w; x += 4)
+      if (const UiTarget* t = shown.targetAt({x, y}); t && !t->object) {
+        covered = {x, y};
+        break;
+      }
+  ASSERT_GE(covered.x, 0.0f) << "the pause panel covers a corner of Kick";
+  click(covered);
+  frames(3);
+  click(target("Canvas/PausePanel/Resume").rect.center());
+  frames(3);
+  EXPECT_FALSE(object("Canvas/PausePanel").activeInHierarchy()) << "the panel's own button works";
+  const std::string text = recorded();
+  EXPECT_EQ(text.find("Kick"), std::string::npos) << text;
+  EXPECT_NE(text.find("click: \"Canvas/PausePanel/Resume\""), std::string::npos) << text;
+}
+
+TEST_F(WindowPlayTest, TheMouseTurnsTheViewAndTheRecordingReplaysIt) {
+  open(bundledBuildFile(), "level4", true);
+  frames(2);
+  const SceneObject& camera = object("Main Camera");
+  const float yaw = math::toEuler(camera.rotation()).y;
+  // The right button held (the aim) while the mouse moves right: the view turns right.
+  const Vec2 middle{640.0f, 360.0f};
+  mouseButton(SDL_BUTTON_RIGHT, true, middle);
+  for (int i = 0; i < 20; ++i) {
+    mouseMotion(middle, {6.0f, 0.0f});
+    frames(1);
+  }
+  mouseButton(SDL_BUTTON_RIGHT, false, middle);
+  frames(2);
+  float turned = math::toEuler(camera.rotation()).y - yaw;
+  EXPECT_GT(std::fmod(turned + 360.0f, 360.0f), 10.0f);
+  EXPECT_LT(std::fmod(turned + 360.0f, 360.0f), 180.0f);
+  // A click on the view captures the pointer; plain motion then looks (back to the left),
+  // until the back key lets it go.
+  click(middle);
+  frames(1);
+  for (int i = 0; i < 10; ++i) {
+    mouseMotion(middle, {-6.0f, 0.0f});
+    frames(1);
+  }
+  frames(2);
+  const float back = math::toEuler(camera.rotation()).y - yaw;
+  EXPECT_LT(std::fmod(back + 360.0f, 360.0f), std::fmod(turned + 360.0f, 360.0f) - 5.0f);
+  key(SDL_SCANCODE_ESCAPE, true);
+  key(SDL_SCANCODE_ESCAPE, false);
+  frames(2);
+  EXPECT_FALSE(object("Canvas/PausePanel").activeInHierarchy()) << "that back key only let go";
+  // Walking goes the way the view looks, so the end position shows whether it replays.
+  key(SDL_SCANCODE_W, true);
+  frames(30);
+  key(SDL_SCANCODE_W, false);
+  frames(2);
+
+  auto file = std::filesystem::temp_directory_path() /
+              ("sf_looked_" + std::to_string(::getpid()) + ".yaml");
+  std::string error;
+  ASSERT_TRUE(recorder_->write(file, rt(), error)) << error;
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("axis: {\"Mouse X\": "), std::string::npos) << text;
+  recorder_.reset();
+  player_.reset();
+  session_.reset();
+  RunOptions run;
+  run.scenarios = {file};
+  std::ostringstream out, err;
+  EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();
+  if (!HasFailure()) std::filesystem::remove(file);
+}
+
 TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   open(bundledBuildFile(), "level4", true);
   frames(2);
@@ -365,7 +527,7 @@ TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   player_.reset();
   session_.reset();
   RunOptions run;
-  run.scenario = file;
+  run.scenarios = {file};
   std::ostringstream out, err;
   EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
   EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();

@@ -8,6 +8,7 @@
 #include "platform/kit/AIFixture.h"
 #include "platform/kit/DamageRoles.h"
 #include "platform/kit/HealthBar.h"
+#include "platform/kit/ProjectileController.h"
 #include "platform/kit/Ragdoll.h"
 #include "platform/physics/Collision.h"
 #include "platform/ui/ShowHide.h"
@@ -144,6 +145,27 @@ TEST(vCollisionMessage, DamageOnABodyPartReachesItsCharacterUnchangedUnlessItIsD
   ASSERT_TRUE(t.character->isDead);
   damage::apply(t.at("Body/Arm"), bullet);
   EXPECT_EQ(t.taken.size(), 1u);
+}
+
+TEST(vCollisionMessage, AFlyingBulletCostsWhatItCarriesAndDoesNotCountAsAnImpact) {
+  // A pistol bullet at 380 units a second into the arm: the impact rule alone would make
+  // 370 of its speed. Its 40 arrive through the receiver role and nothing more.
+  BodyLevel<AIMotor> t;
+  SceneObject& bullet = placed(t.scene(), "Bullet", {4, 1.3f, 0});
+  auto& body = bullet.addComponent<PhysicsBody>();
+  body.setMass(0.3f);
+  body.setUseGravity(false);
+  body.setContinuous(true);
+  body.setVelocity({-380, 0, 0});
+  bullet.addComponent<SphereCollider>().setRadius(0.05f);
+  auto& projectile = bullet.addComponent<ProjectileController>();
+  projectile.damageByDistance = false;
+  projectile.maxDamage = 40;
+  projectile.startPosition = bullet.position();
+  t.frames(10);
+  ASSERT_EQ(t.taken.size(), 1u);
+  EXPECT_EQ(t.taken[0].damageValue, 40);
+  EXPECT_FLOAT_EQ(t.character->currentHealth, 60.0f);
 }
 
 TEST(vCollisionMessage, AMeleeAttackArrivesScaledByTheBodyPartsMultiplier) {

@@ -390,6 +390,28 @@ TEST(vShooterMeleeInput, ADeadPlayerNeitherAimsNorFires) {
   EXPECT_EQ(r.shots(), 0);
 }
 
+TEST(vShooterMeleeInput, WithoutAMainCameraNoShotLeaves) {
+  // A cut-scene camera is on: the aim point has no view to follow, so a press fires nothing,
+  // quietly, and is not kept for when the main camera comes back.
+  ShooterRange r;
+  r.open();
+  r.gun->ammo = 5;
+  r.aim();
+  const size_t logged = r.rt.log().entries().size();
+  r.at("Main Camera").setActive(false);
+  r.press("Mouse0");
+  r.frames(10);
+  EXPECT_EQ(r.shots(), 0);
+  EXPECT_EQ(r.bullets(), 0);
+  EXPECT_EQ(r.rt.log().entries().size(), logged);
+  r.at("Main Camera").setActive(true);
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 0);
+  r.press("Mouse0");
+  r.frames(5);
+  EXPECT_EQ(r.shots(), 1);
+}
+
 TEST(vShooterMeleeInput, WithoutAnAimCanvasItWarnsAndStillFires) {
   ShooterRange r;
   r.open([](Scene& s, ShooterRange&) { s.findPath("Canvas/Aim")->setActive(false); });
@@ -439,6 +461,27 @@ TEST(vShooterMeleeInput, AStrafingPlayerTurnsWithTheCameraOnlyWhenMovingOrAiming
   r.frames(2);
   r.input().setVirtualAxis("Vertical", 0.0f);
   EXPECT_NEAR(r.player->sceneObject().eulerAngles().y, r.camera->mouseX, 3.5f);
+}
+
+TEST(vShooterMeleeInput, WithKeepDirectionTheCameraInputLeavesTheHeadingAlone) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    ShooterRange r;
+    r.open([keep](Scene& s, ShooterRange&) {
+      s.findPath("Player/RightUpperArm/RightHand/Pistol")->setParent(nullptr);  // unarmed
+      s.findPath("Player")->getComponent<vShooterMeleeInput>()->keepDirection = keep;
+    });
+    r.player->isStrafing = true;
+    r.input().setVirtualAxis("Mouse X", 1.0f);  // the camera orbits
+    r.input().setVirtualAxis("Vertical", 1.0f);
+    r.frames(10);
+    ASSERT_GT(std::abs(r.camera->mouseX), 10.0f);
+    const float heading = r.player->sceneObject().eulerAngles().y;
+    if (keep)
+      EXPECT_NEAR(heading, 0.0f, 1e-3f);
+    else
+      EXPECT_NEAR(heading, r.camera->mouseX, 3.5f);
+  }
 }
 
 TEST(vShooterMeleeInput, TheAimDirectionIsPitchAndYawRelativeToTheCharacter) {
@@ -548,17 +591,25 @@ TEST(OnScreenJoystick, AReloadedSceneHasAWorkingStickAndNoComplaint) {
     EXPECT_EQ(e.text.find("already registered"), std::string::npos) << e.text;
 }
 
-TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
-  KitFixture f;
-  installPointerInput(f.rt);
-  f.addScene("s", [](Scene& s) {
-    placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
-  });
-  f.start("s");
-  f.frames(1);
-  InputState& in = f.input();
-  in.setDevice(InputDevice::Touch);
+/// A scene with one on-screen touch button, "Fire", holding the virtual "RT", on the touch
+/// device, one frame in.
+struct FireButtonFixture : KitFixture {
+  FireButtonFixture() {
+    installPointerInput(rt);
+    addScene("s", [](Scene& s) {
+      placed(s, "Fire", {1800, 200, 0}).addComponent<TouchButton>().buttonName = "RT";
+    });
+    start("s");
+    frames(1);
+    input().setDevice(InputDevice::Touch);
+  }
   const InputBinding shot{"Mouse0", "RT", "RT", true};
+};
+
+TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
+  FireButtonFixture f;
+  InputState& in = f.input();
+  const InputBinding& shot = f.shot;
   SceneObject& fire = f.at("Fire");
   // Virtual buttons change at the next frame's start, as the physical controls do.
   f.rt.service<PointerInput>().press(fire);
@@ -580,6 +631,25 @@ TEST(TouchButton, HoldsItsVirtualButtonWhilePressedAndOnlyWhileShown) {
   f.rt.service<PointerInput>().press(fire);
   f.frames(2);
   EXPECT_TRUE(shot.held(in));
+}
+
+TEST(TouchButton, AClickIsATapThatTheGameSeesForOneFrame) {
+  FireButtonFixture f;
+  InputState& in = f.input();
+  const InputBinding& shot = f.shot;
+  // Pressed in the frame the click is delivered and lifted in the next; the virtual
+  // button reads each change one frame later, so the press is seen in the second frame.
+  std::vector<bool> pressed, held;
+  f.rt.service<PointerInput>().click(f.at("Fire"));
+  for (int i = 0; i < 4; ++i) {
+    f.frames(1);
+    pressed.push_back(shot.pressed(in));
+    held.push_back(shot.held(in));
+  }
+  EXPECT_EQ(pressed, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(held, (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(f.rt.log().count("click on 'Fire': nothing there hears a click", LogLevel::Warning),
+            0);
 }
 
 }  // namespace

@@ -47,10 +47,12 @@ void settleAim(ShooterRange& r) {
   r.run(5);
 }
 
-/// A thin wall just in front of the aiming camera, behind the player: the view ray stops
-/// there, so the muzzle-to-aim line points back toward the camera, far beyond the limit.
+/// A thin wall just behind the player on his right, in front of the aiming camera on its
+/// shoulder: the view ray stops there, so the muzzle-to-aim line points back toward the
+/// camera, far beyond the limit. The camera's way from the player's head passes left of it,
+/// so the camera stays where it is.
 SceneObject& wallBehindThePlayer(Scene& s) {
-  return solidBox(s, "CloseWall", {0, 1.5f, -0.9f}, {6, 3, 0.1f});
+  return solidBox(s, "CloseWall", {1.69f, 1.5f, -0.3f}, {2.8f, 3, 0.05f});
 }
 
 TEST(vShooterMeleeInputCorrections, TheArmAndHandPutTheGunOnTheAimPoint) {

@@ -300,6 +300,24 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A run-time member that scene data cannot write, listed by `streetfall types` only:
+  /// `typeName` says what it holds and `show(object)` its current value as text.
+  template <class Show>
+  requires std::is_invocable_r_v<std::string, Show, const T&>
+  TypeBuilder& runtimeField(const char* name, const char* typeName, Show show) {
+    info_.runtimeFields.push_back(
+        {name, typeName, [show](const Component& c) { return show(static_cast<const T&>(c)); }});
+    return *this;
+  }
+
+  /// On one object, a component of this type must come before any of `Later`'s (or of a type
+  /// derived from it); a scene that places them the other way round is refused, saying `why`.
+  template <class Later>
+  TypeBuilder& placedBefore(const char* why) {
+    info_.placedBefore.push_back({&Later::staticType, why});
+    return *this;
+  }
+
   /// An operation callable by name with no argument.
   TypeBuilder& op(const char* name, void (T::*fn)()) {
     OperationInfo info;

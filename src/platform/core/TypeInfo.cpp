@@ -124,6 +124,15 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
   return out;
 }
 
+std::vector<const RuntimeFieldInfo*> TypeInfo::allRuntimeFields() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+  std::vector<const RuntimeFieldInfo*> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const auto& f : (*it)->runtimeFields) out.push_back(&f);
+  return out;
+}
+
 std::vector<std::string> TypeInfo::allFieldNames() const {
   std::vector<std::string> out;
   for (const FieldInfo* f : allFields()) out.push_back(f->name);

@@ -72,6 +72,23 @@ struct OperationInfo {
   std::function<void(Component&, SceneObject*)> invokeObject;
 };
 
+/// A member the code keeps for itself, of a form scene data cannot write (a solver, a
+/// pointer to plain data): listed by `streetfall types` with its current value as text, and
+/// read or written by nothing else.
+struct RuntimeFieldInfo {
+  std::string name;
+  std::string typeName;
+  std::function<std::string(const Component&)> show;
+};
+
+/// A component that must come before another type's on the same object, because a step of
+/// the other depends on its own having run first in the frame (steps of one kind run in the
+/// order the components were added). `why` is said when a scene breaks the rule.
+struct OrderRule {
+  const TypeInfo& (*before)() = nullptr;  ///< the type that must come later
+  std::string why;
+};
+
 using SequenceMember = Sequence (Component::*)();
 
 struct SequenceInfo {
@@ -113,6 +130,8 @@ class TypeInfo {
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> factory;  // empty for abstract kit bases
   std::vector<std::shared_ptr<FieldInfo>> fields;       // own fields only
+  std::vector<RuntimeFieldInfo> runtimeFields;          // own run-time members only
+  std::vector<OrderRule> placedBefore;                  // types that must come after this one
   std::vector<OperationInfo> operations;
   std::vector<SequenceInfo> sequences;
   unsigned steps = 0;
@@ -129,6 +148,8 @@ class TypeInfo {
   /// Every field of the chain, base fields first.
   std::vector<const FieldInfo*> allFields() const;
   std::vector<std::string> allFieldNames() const;
+  /// Every run-time member of the chain, base members first.
+  std::vector<const RuntimeFieldInfo*> allRuntimeFields() const;
   std::vector<std::string> allOperationNames() const;
   std::vector<std::string> allSequenceNames() const;
 

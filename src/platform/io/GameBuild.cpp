@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 
 std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+int countTemplates(const SceneDescription& desc) {
+  int n = 0;
+  for (const SceneDescription::Object& o : desc.objects) n += o.isTemplate && o.parent < 0;
+  return n;
+}
+
 /// What identifies a version of a file on disk.
 struct FileStamp {
   fs::file_time_type time{};
@@ -150,6 +156,20 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
                                              Diagnostics& diags);
   const std::shared_ptr<const AssetSet>& assets() const { return assets_; }
 
+  /// Adds the build file, its asset files and every scene it has read (with their own asset
+  /// files and templates) to `tally`.
+  void addTo(CheckTally& tally) const {
+    tally.builds.insert(cacheKey(file_));
+    if (assets_)
+      for (const auto& f : assets_->files()) tally.assetFiles.insert(cacheKey(f->file()));
+    for (const auto& [key, entry] : sceneCache_) addScene(key, entry, tally);
+  }
+  /// Adds the scene file at `path` (once read) with its asset files and templates.
+  void addSceneTo(const fs::path& path, CheckTally& tally) const {
+    const std::string key = cacheKey(path);
+    if (auto it = sceneCache_.find(key); it != sceneCache_.end()) addScene(key, it->second, tally);
+  }
+
  private:
   struct AssetEntry {
     FileStamp stamp;
@@ -163,6 +183,12 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     std::shared_ptr<const SceneDescription> desc;
     std::vector<Diagnostic> errors;
   };
+
+  static void addScene(const std::string& key, const SceneEntry& entry, CheckTally& tally) {
+    tally.scenes.insert(key);
+    for (const auto& [file, stamp] : entry.assetFiles) tally.assetFiles.insert(cacheKey(file));
+    if (entry.desc) tally.templates[key] = countTemplates(*entry.desc);
+  }
 
   fs::path file_;
   fs::path dir_;
@@ -319,7 +345,8 @@ std::shared_ptr<GameBuild> GameBuild::open(const fs::path& buildFile, const Type
   return build;
 }
 
-bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& diags) {
+bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& diags,
+               CheckTally* tally) {
   const std::size_t before = diags.count();
   YamlDocument doc = YamlDocument::fromFile(file, diags, {}, file.string());
   const YamlNode root = doc.root();
@@ -327,7 +354,10 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
 
   if (root.isMap() && root.has("scenes")) {
     auto build = GameBuild::open(file, types, diags);
-    return build && build->checkAll(diags);
+    const bool ok = build && build->checkAll(diags);
+    if (build && tally) std::static_pointer_cast<FileGameBuild>(build)->addTo(*tally);
+    if (!build && tally) tally->builds.insert(cacheKey(file));
+    return ok;
   }
 
   // A file in a build's scenes folder is a scene whatever it holds (an empty one too).
@@ -343,21 +373,31 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
         auto build =
             std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));
         if (!build) return false;
-        return build->describe(file, name, diags) != nullptr;
+        const bool ok = build->describe(file, name, diags) != nullptr;
+        if (tally) build->addSceneTo(file, *tally);
+        return ok;
       }
     }
     SceneReadOptions options;
     options.expectedName = name;
     options.types = &types;
     options.directory = dir;
-    options.readAssetFile = [](const fs::path& p, const std::string& display, Diagnostics& d) {
+    options.readAssetFile = [tally](const fs::path& p, const std::string& display,
+                                    Diagnostics& d) {
+      if (tally) tally->assetFiles.insert(cacheKey(p));
       YamlDocument assetDoc = YamlDocument::fromFile(p, d, {}, display);
       auto f = assetDoc.root() ? AssetFile::read(assetDoc.root(), display, d) : nullptr;
       return assetDoc.ok() ? f : nullptr;
     };
-    return SceneReader::read(doc, options, diags) != nullptr;
+    auto desc = SceneReader::read(doc, options, diags);
+    if (tally) {
+      tally->scenes.insert(cacheKey(file));
+      if (desc) tally->templates[cacheKey(file)] = countTemplates(*desc);
+    }
+    return desc != nullptr;
   }
 
+  if (tally) tally->assetFiles.insert(cacheKey(file));
   std::shared_ptr<const AssetSet> base;
   if (fs::path buildFile = nearbyBuild(file.parent_path()); !buildFile.empty()) {
     auto build = std::static_pointer_cast<FileGameBuild>(GameBuild::open(buildFile, types, diags));
@@ -370,6 +410,21 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
   auto assets = AssetFile::read(root, file.string(), diags);
   if (assets) AssetSet::link({assets}, base, diags);
   return diags.count() == before;
+}
+
+std::string CheckTally::summary() const {
+  int templateCount = 0;
+  for (const auto& [scene, n] : templates) templateCount += n;
+  std::string out;
+  auto part = [&out](std::size_t n, const char* one, const char* many) {
+    if (n == 0) return;
+    out += (out.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  part(scenes.size(), "scene", "scenes");
+  part(assetFiles.size(), "asset file", "asset files");
+  part(static_cast<std::size_t>(templateCount), "template", "templates");
+  part(builds.size(), "build file", "build files");
+  return out.empty() ? "nothing" : out;
 }
 
 }  // namespace sf

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,13 +66,25 @@ class GameBuild {
                                            std::string& error) = 0;
 };
 
-/// Checks one data file, as `streetfall check FILE` does; every error goes to `diags`.
+/// What checks looked at, each file counted once however many checks read it.
+struct CheckTally {
+  std::set<std::string> builds, scenes, assetFiles;  ///< absolute, normalised paths
+  std::map<std::string, int> templates;              ///< root templates, by scene file
+
+  /// "13 scenes, 3 asset files, 9 templates, 1 build file" (only the kinds that were seen;
+  /// "nothing" when none was).
+  std::string summary() const;
+};
+
+/// Checks one data file, as `streetfall check FILE` does; every error goes to `diags`, and
+/// what was read is added to `tally` when given.
 /// - a build file (it has `scenes`): the build, its asset files and every scene;
 /// - a scene file (it has `scene`, `objects` or `templates`): when it sits in a `scenes`
 ///   folder beside a `build.yaml`, against that build (its assets and types); else alone,
 ///   named after the file;
 /// - anything else is read as an asset file, with the clips of a `build.yaml` in its folder
 ///   or the folder above visible to its animators.
-bool checkFile(const std::filesystem::path& file, const TypeRegistry& types, Diagnostics& diags);
+bool checkFile(const std::filesystem::path& file, const TypeRegistry& types, Diagnostics& diags,
+               CheckTally* tally = nullptr);
 
 }  // namespace sf

@@ -42,6 +42,7 @@ class SceneFileReader {
     readNavigation(root.get("navigation"));
     readObjectList(root.get("objects"), "objects", false);
     readObjectList(root.get("templates"), "templates", true);
+    checkOrder();
     readFields();
   }
 
@@ -225,6 +226,30 @@ class SceneFileReader {
     }
     desc_.components.push_back({type, object});
     componentNodes_.push_back(n);
+  }
+
+  /// Components that must come before others on the same object (see OrderRule).
+  void checkOrder() {
+    for (std::size_t ci = 0; ci < desc_.components.size(); ++ci) {
+      const TypeInfo& type = *desc_.components[ci].type;
+      for (const TypeInfo* t = &type; t; t = t->base) {
+        for (const OrderRule& rule : t->placedBefore) {
+          const TypeInfo& later = rule.before();
+          for (std::size_t cj = 0; cj < ci; ++cj) {
+            if (desc_.components[cj].object != desc_.components[ci].object ||
+                !desc_.components[cj].type->isA(later))
+              continue;
+            const TypeInfo& early = *desc_.components[cj].type;
+            const YamlNode typeNode = componentNodes_[cj].get("type");
+            typeNode.report(diags_,
+                            contexts_[static_cast<std::size_t>(desc_.components[cj].object)]
+                                .withField("type"),
+                            early.name + " is placed before " + type.name +
+                                " on this object; move it after: " + rule.why);
+          }
+        }
+      }
+    }
   }
 
   void readFields() {

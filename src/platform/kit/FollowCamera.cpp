@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 #include "platform/services/Camera.h"
 
 namespace sf {
@@ -71,6 +73,8 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
   t.field("yMinLimit", &FollowCamera::yMinLimit);
   t.field("yMaxLimit", &FollowCamera::yMaxLimit);
   t.field("recoilRecovery", &FollowCamera::recoilRecovery);
+  t.field("clipRadius", &FollowCamera::clipRadius);
+  t.field("clipRecovery", &FollowCamera::clipRecovery);
   t.op("Init", &FollowCamera::Init);
   t.state("currentStateName", &FollowCamera::currentStateName);
   t.state("customLookAtPoint", &FollowCamera::customLookAtPoint);
@@ -80,6 +84,7 @@ void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
   t.state("mouseY", &FollowCamera::mouseY);
   t.state("recoilX", &FollowCamera::recoilX);
   t.state("recoilY", &FollowCamera::recoilY);
+  t.state("clipDistance", &FollowCamera::clipDistance);
 }
 
 const FollowCameraState* FollowCamera::findState(std::string_view name) const {
@@ -98,7 +103,7 @@ void FollowCamera::Init() {
   mouseX = mainTarget->eulerAngles().y;
   mouseY = 0.0f;
   target_ = findState(currentStateName);
-  place(1.0f);
+  place(1.0f, true);
 }
 
 void FollowCamera::ChangeState(std::string_view name, bool smooth) {
@@ -107,7 +112,7 @@ void FollowCamera::ChangeState(std::string_view name, bool smooth) {
   customLookAtPoint.clear();
   target_ = findState(name);
   smooth_ = smooth;
-  if (!smooth) place(1.0f);
+  if (!smooth) place(1.0f, true);
 }
 
 void FollowCamera::ChangeState(std::string_view name, std::string_view lookAtPoint, bool smooth) {
@@ -116,7 +121,7 @@ void FollowCamera::ChangeState(std::string_view name, std::string_view lookAtPoi
   customLookAtPoint = lookAtPoint;
   target_ = findState(name);
   smooth_ = smooth;
-  if (!smooth) place(1.0f);
+  if (!smooth) place(1.0f, true);
 }
 
 void FollowCamera::RotateCamera(float x, float y) {
@@ -135,10 +140,18 @@ void FollowCamera::onAfterUpdate() {
   const float keep = std::exp(-recoilRecovery * static_cast<float>(runtime().deltaTime()));
   recoilX *= keep;
   recoilY *= keep;
-  place(smooth_ ? static_cast<float>(runtime().deltaTime()) * smoothBetweenState : 1.0f);
+  place(smooth_ ? static_cast<float>(runtime().deltaTime()) * smoothBetweenState : 1.0f, false);
 }
 
-void FollowCamera::place(float t) {
+FollowCamera* FollowCamera::inUse(Scene& scene) {
+  Camera* main = Camera::main(scene);
+  if (!main) return nullptr;
+  FollowCamera* follow = main->getComponent<FollowCamera>();
+  if (!follow || !follow->enabled() || !follow->mainTarget.get()) return nullptr;
+  return follow;
+}
+
+void FollowCamera::place(float t, bool snap) {
   SceneObject* target = mainTarget.get();
   if (!target) return;
   if (target_) {
@@ -154,8 +167,27 @@ void FollowCamera::place(float t) {
     mouseX = math::toEuler(math::lookRotation(math::normalized(toLock))).y;
   }
   const Quat rotation = math::euler({mouseY - recoilY, mouseX + recoilX, 0.0f});
-  sceneObject().setPosition(pivot +
-                            rotation * Vec3{currentRight * switchRight, 0.0f, -currentDistance});
+  const Vec3 offset = rotation * Vec3{currentRight * switchRight, 0.0f, -currentDistance};
+  const float wanted = glm::length(offset);
+  float allowed = wanted;
+  if (wanted > 1e-4f) {
+    const LayerMask mask{~LayerMask::of(target->layer()).bits};
+    if (auto hit = Physics::sphereCast(scene(), pivot, clipRadius, offset, wanted, mask))
+      allowed = std::max(hit->distance, 0.0f);
+  }
+  if (snap || !pulledIn_ || allowed <= clipDistance) {
+    clipDistance = allowed;  // a wall in the way: in at once
+  } else {
+    const float dt = static_cast<float>(runtime().deltaTime());
+    const float ease = 1.0f - std::exp(-clipRecovery * dt);
+    clipDistance += (allowed - clipDistance) * ease;
+    if (allowed - clipDistance < 0.01f) clipDistance = allowed;
+  }
+  pulledIn_ = clipDistance < wanted;
+  if (pulledIn_)
+    sceneObject().setPosition(pivot + offset * (clipDistance / wanted));
+  else
+    sceneObject().setPosition(pivot + offset);
   sceneObject().setRotation(rotation);
 }
 

@@ -9,6 +9,12 @@
 // at once or, smoothly, by `smoothBetweenState` of the gap per second; a change to the state
 // it is in does nothing. A custom state names its look-at point (a child of the target, by
 // name); headless it only records it. A camera with a lock target keeps facing it.
+//
+// The camera never ends inside solid geometry: each frame a sphere of `clipRadius` is cast
+// from the pivot (the target's head) to where the state wants the camera, against every
+// solid collider except those on the target's own layer (triggers never count), and the
+// camera stands where the sphere first touches. It is pulled in at once and eases back out
+// by `clipRecovery` of the gap per second once the way is clear again.
 
 #include <string>
 #include <vector>
@@ -49,6 +55,10 @@ class FollowCamera : public Behaviour {
   /// How fast a recoil kick wears off: the fraction of it left after one second is
   /// exp(-recoilRecovery).
   float recoilRecovery = 10.0f;
+  /// Radius of the sphere the camera keeps clear of walls, m.
+  float clipRadius = 0.2f;
+  /// Fraction of the gap closed per second as the camera eases back out from a wall.
+  float clipRecovery = 4.0f;
 
   // State.
   std::string currentStateName = "Default";
@@ -62,6 +72,9 @@ class FollowCamera : public Behaviour {
   float currentHeight = 1.6f, currentDistance = 2.5f, currentRight = 0.4f;
   /// The recoil kick still on the view, degrees (sideways, upward).
   float recoilX = 0.0f, recoilY = 0.0f;
+  /// How far from the pivot the camera stands, m: the state's offset, or less where a wall
+  /// is in the way.
+  float clipDistance = 0.0f;
 
   void onStart() override;
   void onAfterUpdate() override;
@@ -82,10 +95,17 @@ class FollowCamera : public Behaviour {
   void SetSide(float factor) { switchRight = factor < 0.0f ? -1.0f : 1.0f; }
   const FollowCameraState* findState(std::string_view name) const;
 
+  /// The follow camera whose view is on screen: on the scene's main camera, enabled, with a
+  /// target. Null in a cut-scene that shows another camera.
+  static FollowCamera* inUse(Scene& scene);
+
  private:
-  void place(float t);
+  /// Moves the offsets by `t` of the gap to the state's; `snap` puts the camera where it
+  /// wants to be at once, with no easing out from a wall.
+  void place(float t, bool snap);
   const FollowCameraState* target_ = nullptr;
   bool smooth_ = false;
+  bool pulledIn_ = false;  // the camera stands closer than its state wants
 };
 
 }  // namespace sf

@@ -65,7 +65,7 @@ void MeleeCombatInput::onPhysicsStep() {
 void MeleeCombatInput::CameraInput() {
   Camera* main = Camera::main(scene());
   if (!main) return;
-  RotateWithCamera(main->sceneObject());
+  if (!keepDirection) RotateWithCamera(main->sceneObject());
   if (FollowCamera* cam = tpCamera.get()) {
     const InputState& in = inputState();
     cam->RotateCamera(in.axis("Mouse X"), in.axis("Mouse Y"));

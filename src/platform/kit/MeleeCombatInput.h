@@ -10,7 +10,8 @@
 //   3. the input-updated event.
 //
 // Every physics step it runs the camera input: `RotateWithCamera` with the main camera's
-// transform, then the follow camera turns by the "Mouse X" and "Mouse Y" virtual axes.
+// transform (unless `keepDirection`), then the follow camera turns by the "Mouse X" and
+// "Mouse Y" virtual axes.
 // Derived inputs (the shooter input) replace the virtual steps.
 
 #include <string>
@@ -38,7 +39,8 @@ class MeleeCombatInput : public ThirdPersonInput {
   std::string customCameraState;
   std::string customlookAtPoint;
   bool smoothCameraState = true;
-  /// The camera input keeps the character's last direction instead of the camera's.
+  /// The camera input keeps the character's last direction instead of the camera's: a
+  /// strafing character is not turned with the camera.
   bool keepDirection = false;
   /// Raised after each late input pass.
   Event onUpdateInput;

@@ -203,13 +203,24 @@ void PhysicsSystem::deliverCollision(const CollisionEvent& e) {
         c.onCollisionExit(collision);
     };
   };
-  if (a->inWorld()) {
-    const Collision seenByA = describe(*b, 1.0f);
-    notify(*a, send(seenByA));
-  }
-  if (b->inWorld()) {
-    const Collision seenByB = describe(*a, -1.0f);
-    notify(*b, send(seenByB));
+  auto continuousBody = [](const Collider& c) {
+    const PhysicsBody* body = c.body_.get();
+    return body && body->continuous();
+  };
+  auto tell = [&](Collider& side, Collider& other, float sign) {
+    if (!side.inWorld()) return;
+    const Collision seen = describe(other, sign);
+    notify(side, send(seen));
+  };
+  // A continuous body (a bullet) hears its contact before what it struck, so a projectile
+  // has handed over its hit by the time the struck side looks at the contact: a body part
+  // that has just taken the bullet's damage does not count the bullet again as an impact.
+  if (continuousBody(*b) && !continuousBody(*a)) {
+    tell(*b, *a, -1.0f);
+    tell(*a, *b, 1.0f);
+  } else {
+    tell(*a, *b, 1.0f);
+    tell(*b, *a, -1.0f);
   }
 }
 

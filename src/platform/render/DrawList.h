@@ -73,7 +73,8 @@ struct UiItem {
 };
 
 /// Where the pointer reaches an element: a button (clicked) or an element whose components
-/// hear pointer gestures (an on-screen stick). Later targets lie on top.
+/// hear pointer gestures (an on-screen stick). Later targets lie on top. A target without an
+/// object is a panel: it takes the pointer so that nothing under it hears it.
 struct UiTarget {
   ScreenRect rect;
   SceneObject* object = nullptr;
@@ -88,6 +89,8 @@ struct DrawList {
   bool grid = true;
   /// The scale from the canvases' reference units to pixels (of the last canvas laid out).
   float uiScale = 1.0f;
+  /// The view can be turned by the pointer (a follow camera is in use); the program sets it.
+  bool look = false;
   std::vector<DrawItem> items;
   std::vector<DrawLine> lines;
   std::vector<UiItem> ui;

@@ -546,6 +546,10 @@ void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect
     r.rect = screen;
     r.color = Vec4{image->color, image->alpha};
     out.ui.push_back(r);
+    // A panel (a backing with elements on it) takes the pointer inside it: a touch on it
+    // never reaches a control drawn under it. Its own elements lie on top and still hear it.
+    if (!button && !element.children().empty() && image->alpha > 0.0f)
+      out.targets.push_back({screen, nullptr, false});
   }
   if (button && button->enabled()) {
     if (!image) {

@@ -38,6 +38,12 @@ bool PointerInput::held(const SceneObject& element) const {
 void PointerInput::deliver() {
   // Holds on elements that have gone are forgotten.
   std::erase_if(holds_, [](const Hold& h) { return !h.element.alive(); });
+  // Last frame's taps lift first, so a click queued now on the same element presses anew.
+  if (!releases_.empty()) {
+    releasing_.swap(releases_);
+    for (const Gesture& g : releasing_) perform(g);
+    releasing_.clear();
+  }
   if (queue_.empty()) return;
   // Swap, not copy: both vectors keep their capacity, so steady play does not allocate.
   delivering_.swap(queue_);
@@ -82,9 +88,18 @@ PointerInput::Hold& PointerInput::beginHold(SceneObject& element, Vec2 offset) {
 }
 
 void PointerInput::perform(const Gesture& g) {
-  static const char* const names[] = {"click", "press", "drag", "drop"};
+  static const char* const names[] = {"click", "press", "drag", "drop", "click"};
   const char* what = names[static_cast<int>(g.kind)];
   SceneObject* element = g.element.get();
+  if (g.kind == Kind::ClickRelease) {
+    // The finger lifts from an element that went away or was hidden by its own tap: nobody
+    // is left to hear it, and that is no fault.
+    if (element && element->activeInHierarchy()) {
+      Vec2 at = screenPosition(*element);
+      notify(*element, [at](PointerHandler& p) { p.onPointerUp(at); });
+    }
+    return;
+  }
   if (!element) return warn(nullptr, what, "the element has been destroyed");
   if (!element->activeInHierarchy()) {
     if (g.kind == Kind::Drop)
@@ -97,8 +112,7 @@ void PointerInput::perform(const Gesture& g) {
       int heard = notify(*element, [at](PointerHandler& p) { p.onPointerDown(at); });
       Button* button = element->getComponent<Button>();
       bool clicked = button && button->click();
-      if (element->activeInHierarchy())
-        heard += notify(*element, [at](PointerHandler& p) { p.onPointerUp(at); });
+      if (heard > 0) releases_.push_back({Kind::ClickRelease, element, Vec2{0.0f}});
       if (!clicked && heard == 0) {
         const SceneObject* overlay = button ? button->blockedBy.get() : nullptr;
         if (overlay && overlay->activeInHierarchy())
@@ -124,6 +138,8 @@ void PointerInput::perform(const Gesture& g) {
         warn(element, what, "nothing there hears a drag");
       return;
     }
+    case Kind::ClickRelease:
+      return;
     case Kind::Drop: {
       Hold* h = findHold(*element);
       if (!h) return warn(element, what, "no pointer is down on it");

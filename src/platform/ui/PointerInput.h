@@ -9,9 +9,11 @@
 // Screen units: an element's screen position is its object's local x and y. Positions given
 // to PointerHandler are that position plus an offset.
 //
-//   click(e)          a press and release at e's position: the button of e runs its onClick
-//                     listeners when it can be clicked (Button::clickable), and e's handlers
-//                     hear onPointerDown and onPointerUp. A click that nothing hears (no
+//   click(e)          a tap at e's position: the button of e runs its onClick listeners when
+//                     it can be clicked (Button::clickable), and e's handlers hear
+//                     onPointerDown in that frame and onPointerUp at the start of the next,
+//                     as a finger's tap lasts a frame (an on-screen touch button is held for
+//                     one frame, so the game sees it pressed). A click that nothing hears (no
 //                     clickable button, no handler; an inactive element) is a warning.
 //   press(e, offset)  the pointer goes down on e at its position + offset; e's handlers hear
 //                     onPointerDown. The position of e at this moment is the gesture's origin.
@@ -57,7 +59,7 @@ class PointerInput {
   static Vec2 screenPosition(const SceneObject& element);
 
  private:
-  enum class Kind { Click, Press, Drag, Drop };
+  enum class Kind { Click, Press, Drag, Drop, ClickRelease };
   struct Gesture {
     Kind kind;
     Ref<SceneObject> element;
@@ -80,6 +82,8 @@ class PointerInput {
   Runtime& runtime_;
   std::vector<Gesture> queue_;
   std::vector<Gesture> delivering_;  // the queue being delivered: gestures queued meanwhile wait
+  std::vector<Gesture> releases_;    // the lifts of last frame's clicks, delivered first
+  std::vector<Gesture> releasing_;
   std::vector<Hold> holds_;
 };
 

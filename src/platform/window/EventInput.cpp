@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,6 +174,7 @@ EventInput::EventInput() {
 }
 
 std::vector<InputAction>& EventInput::takeActions() {
+  flushLook();
   handed_.clear();
   handed_.swap(actions_);
   actions_.swap(deferred_);  // what waited for this frame goes to the next
@@ -211,35 +214,96 @@ void EventInput::axis(const char* name, float value) {
   actions_.push_back(std::move(a));
 }
 
-void EventInput::pointerDown(Vec2 at, const DrawList& shown) {
-  pointer_ = Pointer{};
-  pointer_.down = true;
-  pointer_.from = at;
-  pointer_.scale = shown.uiScale > 0.0f ? shown.uiScale : 1.0f;
+void EventInput::look(Vec2 pixels, const DrawList& shown) {
+  if (!shown.look) return;
+  const float scale = shown.uiScale > 0.0f ? shown.uiScale : 1.0f;
+  look_ += pixels / scale;
+}
+
+void EventInput::flushLook() {
+  // The frame's motion as a rate, as a stick would give it: right and up are positive.
+  // (+ 0 makes a -0 plain 0, as a recording writes it.)
+  const float x = quantize(std::clamp(look_.x * kLookPerUnit, -1.0f, 1.0f), 2) + 0.0f;
+  const float y = quantize(std::clamp(-look_.y * kLookPerUnit, -1.0f, 1.0f), 2) + 0.0f;
+  look_ = Vec2{0.0f};
+  const bool moved = x != 0.0f || y != 0.0f;
+  if (!moved && !looking_) return;
+  looking_ = moved;
+  for (const char* name : {"Mouse X", "Mouse Y"}) {
+    InputAction a;
+    a.kind = InputAction::Kind::Axis;
+    a.name = name;
+    a.value = name[6] == 'X' ? x : y;
+    actions_.push_back(std::move(a));
+  }
+}
+
+void EventInput::setCaptured(bool on) {
+  if (captured_ == on) return;
+  captured_ = on;
+  // The pointer leaves the interface: whatever it held there is let go.
+  if (Pointer* p = findPointer(kMouse)) pointerUp(kMouse, p->last, DrawList{});
+}
+
+EventInput::Pointer* EventInput::findPointer(std::int64_t id) {
+  for (Pointer& p : pointers_)
+    if (p.down && p.id == id) return &p;
+  return nullptr;
+}
+
+void EventInput::pointerDown(std::int64_t id, Vec2 at, const DrawList& shown) {
+  if (findPointer(id)) pointerUp(id, at, shown);  // a lost up: the old gesture ends first
+  Pointer* slot = nullptr;
+  for (Pointer& p : pointers_)
+    if (!p.down) {
+      slot = &p;
+      break;
+    }
+  if (!slot) return;  // more fingers than anyone has
+  Pointer& p = *slot;
+  p = Pointer{};
+  p.id = id;
+  p.down = true;
+  p.from = p.last = at;
+  p.scale = shown.uiScale > 0.0f ? shown.uiScale : 1.0f;
   if (const UiTarget* t = shown.targetAt(at)) {
-    pointer_.onElement = true;
-    pointer_.button = t->button;
-    pointer_.element = t->object;
+    if (!t->object) return;  // a panel: it takes the touch, nothing under it hears it
+    p.onElement = true;
+    p.button = t->button;
+    p.element = t->object;
     // An element that hears gestures (a stick, a touch button) is held from the moment the
     // finger goes down: a drag by nothing presses it where it is.
-    if (!t->button) pointerMove(at, shown);
+    if (!t->button) drag(p, at);
     return;
   }
+  if (id != kMouse) {
+    p.looks = shown.look;
+    return;
+  }
+  if (shown.look) {
+    // A click on the view takes the pointer for looking; the click itself is only that.
+    p = Pointer{};
+    setCaptured(true);
+    swallowLeftUp_ = true;
+    return;
+  }
+  p.holdsButton = true;
   control("Mouse0", true);
 }
 
-void EventInput::pointerMove(Vec2 at, const DrawList&) {
-  if (!pointer_.down || !pointer_.onElement || pointer_.button) return;
-  SceneObject* element = pointer_.element.get();
+void EventInput::drag(Pointer& p, Vec2 at) {
+  SceneObject* element = p.element.get();
   if (!element) return;
   // Screen units, y up, from where the finger went down.
-  Vec2 offset{quantize((at.x - pointer_.from.x) / pointer_.scale, 1),
-              quantize((pointer_.from.y - at.y) / pointer_.scale, 1)};
-  pointer_.dragged = true;
-  if (!actions_.empty() && actions_.back().kind == InputAction::Kind::Drag &&
-      actions_.back().element.get() == element) {
-    actions_.back().offset = offset;
-    return;
+  Vec2 offset{quantize((at.x - p.from.x) / p.scale, 1), quantize((p.from.y - at.y) / p.scale, 1)};
+  // The motions of one pointer before a frame make one drag.
+  for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+    if (it->element.get() != element) continue;
+    if (it->kind == InputAction::Kind::Drag) {
+      it->offset = offset;
+      return;
+    }
+    break;
   }
   InputAction a;
   a.kind = InputAction::Kind::Drag;
@@ -248,14 +312,21 @@ void EventInput::pointerMove(Vec2 at, const DrawList&) {
   actions_.push_back(std::move(a));
 }
 
-void EventInput::pointerUp(Vec2 at, const DrawList& shown) {
-  if (!pointer_.down) return;
-  Pointer p = pointer_;
-  pointer_ = Pointer{};
-  if (!p.onElement) {
-    control("Mouse0", false);
-    return;
-  }
+void EventInput::pointerMove(std::int64_t id, Vec2 at) {
+  Pointer* p = findPointer(id);
+  if (!p) return;
+  if (p->looks) look_ += (at - p->last) / p->scale;
+  p->last = at;
+  if (p->onElement && !p->button) drag(*p, at);
+}
+
+void EventInput::pointerUp(std::int64_t id, Vec2 at, const DrawList& shown) {
+  Pointer* found = findPointer(id);
+  if (!found) return;
+  Pointer p = *found;
+  *found = Pointer{};
+  if (p.holdsButton) control("Mouse0", false);
+  if (!p.onElement) return;
   SceneObject* element = p.element.get();
   if (!element) return;
   InputAction a;
@@ -293,25 +364,64 @@ void EventInput::handle(const SDL_Event& e, const DrawList& shown) {
         return;
       }
       const char* name = keyName(e.key.keysym.scancode);
+      // The back key first lets go of a captured pointer; only the next one reaches the game.
+      if (captured_ && std::string_view(name) == "Escape") {
+        if (e.type == SDL_KEYDOWN) setCaptured(false), swallowBackUp_ = true;
+        return;
+      }
+      if (swallowBackUp_ && e.type == SDL_KEYUP && std::string_view(name) == "Escape") {
+        swallowBackUp_ = false;
+        return;
+      }
       if (*name) control(name, e.type == SDL_KEYDOWN);
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;  // made up from a finger
       Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (e.button.button == SDL_BUTTON_LEFT) {
+      if (e.button.button == SDL_BUTTON_LEFT && !down && swallowLeftUp_) {
+        swallowLeftUp_ = false;  // the end of the click that captured the pointer
+        return;
+      }
+      if (e.button.button == SDL_BUTTON_LEFT && !captured_) {
         if (down)
-          pointerDown(at, shown);
+          pointerDown(kMouse, at, shown);
         else
-          pointerUp(at, shown);
+          pointerUp(kMouse, at, shown);
       } else if (const char* name = mouseName(e.button.button)) {
+        if (e.button.button == SDL_BUTTON_RIGHT) rightButton_ = down;
         control(name, down);
       }
       return;
     }
     case SDL_MOUSEMOTION:
-      pointerMove(Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, shown);
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      if (captured_ || rightButton_)
+        look(Vec2{static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)}, shown);
+      if (!captured_)
+        pointerMove(kMouse, Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      return;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // made up from the mouse
+      // Fingers come in fractions of the window; the pointer works in its pixels (to a
+      // hundredth, so that a finger lands on the pixel the mouse would).
+      Vec2 at{std::round(e.tfinger.x * static_cast<float>(shown.width) * 100.0f) / 100.0f,
+              std::round(e.tfinger.y * static_cast<float>(shown.height) * 100.0f) / 100.0f};
+      const std::int64_t id = e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN)
+        pointerDown(id, at, shown);
+      else if (e.type == SDL_FINGERMOTION)
+        pointerMove(id, at);
+      else
+        pointerUp(id, at, shown);
+      return;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setCaptured(false);
       return;
     case SDL_CONTROLLERDEVICEADDED:
       SDL_GameControllerOpen(e.cdevice.which);

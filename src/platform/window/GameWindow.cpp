@@ -61,6 +61,11 @@ GameWindow::~GameWindow() {
 void GameWindow::pollEvents(EventInput& input, const DrawList& shown) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) input.handle(e, shown);
+  // A pointer captured for looking is hidden and reports its motion however far it goes.
+  if (input.pointerCaptured() != captured_) {
+    captured_ = input.pointerCaptured();
+    SDL_SetRelativeMouseMode(captured_ ? SDL_TRUE : SDL_FALSE);
+  }
 }
 
 int GameWindow::width() const {

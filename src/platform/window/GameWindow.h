@@ -62,6 +62,7 @@ class GameWindow {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<ToneSynth> synth_;
   bool audioInit_ = false;
+  bool captured_ = false;  // the mouse is in relative mode for looking
   std::vector<std::uint8_t> pixels_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "platform/core/RequireComponent.h"
 #include "platform/core/Singleton.h"
 
 using namespace sf;
@@ -58,6 +59,24 @@ TEST(References, UnsetOrDestroyedTargets) {
   // A new object reusing the slot is not mistaken for the old one.
   s.createObject("B");
   EXPECT_EQ(r.get(), nullptr);
+}
+
+TEST(References, AComponentReachedByItsTypesNameOrABaseName) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("A").addComponent<PanelShower>(); });
+  Scene& s = f.start("s");
+  SceneObject& a = *s.findPath("A");
+  Component* shower = a.getComponent<PanelShower>();
+  EXPECT_EQ(&requireComponent(a, "PanelShower"), shower);
+  EXPECT_EQ(&requireComponent(a, "Behaviour"), shower);
+  try {
+    requireComponent(a, "Watcher");
+    FAIL();
+  } catch (const MissingReference& e) {
+    EXPECT_EQ(e.owner(), "Watcher");
+    EXPECT_EQ(e.field(), "on A");
+    EXPECT_FALSE(e.destroyed());
+  }
 }
 
 TEST(References, MissingReferenceStopsTheStepAndKeepsEarlierEffects) {

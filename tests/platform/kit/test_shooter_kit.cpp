@@ -1,11 +1,16 @@
 // The kit's follow camera and aim canvas on their own: state changes and their smoothing,
-// the shoulder, the recoil that wears off, and the scope camera's field of view.
+// the shoulder, the recoil that wears off, the walls it keeps out of, and the scope camera's
+// field of view.
 
 #include <gtest/gtest.h>
 
 #include "KitFixture.h"
 #include "platform/kit/AimCanvas.h"
 #include "platform/kit/FollowCamera.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+
+#include <functional>
 
 using namespace sf;
 using namespace sf::test;
@@ -15,8 +20,9 @@ namespace {
 struct CameraRig : KitFixture {
   FollowCamera* cam = nullptr;
   AimCanvas* canvas = nullptr;
-  CameraRig() {
-    addScene("s", [this](Scene& s) {
+  explicit CameraRig(std::function<void(Scene&)> extra = {}) {
+    addScene("s", [this, extra](Scene& s) {
+      if (extra) extra(s);
       SceneObject& target = placed(s, "Hero", {0, 0, 0});
       SceneObject& c = mainCamera(s);
       cam = &c.addComponent<FollowCamera>();
@@ -60,6 +66,43 @@ TEST(FollowCamera, RecoilKicksTheViewAndWearsOff) {
   r.run(1);
   EXPECT_NEAR(r.cam->recoilY, 0.0f, 1e-3f);
   EXPECT_NEAR(r.cam->mouseY, 0.0f, 1e-6f);  // the aim itself did not move
+}
+
+TEST(FollowCamera, StaysOutOfWallsAndEasesBackOutOnceTheWayIsClear) {
+  // The camera wants to be 3 m behind and 0.5 m right of the pivot at 1.5 m. A wall 1.5 m
+  // behind the hero, a trigger 0.5 m behind him, and the hero's own capsule on his layer.
+  CameraRig r([](Scene& s) {
+    solidBox(s, "Wall", {0, 1.5f, -1.55f}, {6, 3, 0.1f});
+    SceneObject& zone = placed(s, "Zone", {0, 1.5f, -0.5f});
+    auto& box = zone.addComponent<BoxCollider>();
+    box.setSize(Vec3{6, 3, 0.1f});
+    box.setTrigger(true);
+  });
+  SceneObject& hero = *r.rt.scene()->findPath("Hero");
+  hero.setLayer(8);
+  hero.addComponent<CapsuleCollider>().setCenter(Vec3{0, 1.0f, 0});
+  r.frames(1);
+  // Pulled in along the line from the pivot, the sphere's radius off the wall's face.
+  const Vec3 pivot{0, 1.5f, 0};
+  const Vec3 wanted{0.5f, 1.5f, -3.0f};
+  const Vec3 along = glm::normalize(wanted - pivot);
+  const float face = 1.5f / -along.z;  // the wall's near face is 1.5 m behind the hero
+  EXPECT_NEAR(glm::length(r.camPosition() - pivot), face - r.cam->clipRadius / -along.z, 0.02f);
+  EXPECT_NEAR(glm::dot(glm::normalize(r.camPosition() - pivot), along), 1.0f, 1e-4f);
+  EXPECT_GT(r.camPosition().z, -1.5f + r.cam->clipRadius - 0.01f);
+  // The wall goes: the camera eases back out over a few frames, not at once.
+  r.rt.scene()->findPath("Wall")->setActive(false);
+  r.frames(1);
+  const float first = glm::length(r.camPosition() - pivot);
+  EXPECT_GT(first, face - 0.5f);
+  EXPECT_LT(first, glm::length(wanted - pivot) - 0.1f);
+  r.run(2);
+  EXPECT_NEAR(r.camPosition().z, -3.0f, 1e-4f);
+  EXPECT_NEAR(r.camPosition().x, 0.5f, 1e-4f);
+  // A wall that comes between pulls it in at once.
+  r.rt.scene()->findPath("Wall")->setActive(true);
+  r.frames(1);
+  EXPECT_GT(r.camPosition().z, -1.5f);
 }
 
 TEST(AimCanvas, TheScopeCameraFieldOfViewFollowsTheZoom) {

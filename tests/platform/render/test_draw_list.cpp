@@ -406,7 +406,7 @@ TEST_F(UiDrawTest, RectanglesFollowTheLayoutAtEveryWindowSize) {
 TEST_F(UiDrawTest, HiddenElementsAreNeitherDrawnNorTargets) {
   builder.build(*rt.scene(), 1280, 720, list);
   EXPECT_EQ(targetOf(list, closed), nullptr);
-  EXPECT_EQ(list.targets.size(), 4u);  // pause, first, second, stick
+  EXPECT_EQ(list.targets.size(), 5u);  // pause, the panel, first, second, stick
   closed->setActive(true);
   builder.build(*rt.scene(), 1280, 720, list);
   EXPECT_NE(targetOf(list, closed), nullptr);
@@ -424,13 +424,24 @@ TEST_F(UiDrawTest, ButtonsAndTouchControlsAreLabelledByTheirTextOrTheirName) {
     if (item.text == "Play") expectRect(item.rect, a->rect, "label");
 }
 
-TEST_F(UiDrawTest, ThePointerFindsTheTopmostTarget) {
+TEST_F(UiDrawTest, APanelTakesAClickThatLandsOnIt) {
+  // The pause button lies partly under the panel, which is drawn after it.
   builder.build(*rt.scene(), 1280, 720, list);
   const UiTarget* pause = targetOf(list, corner);
   ASSERT_NE(pause, nullptr);
-  EXPECT_EQ(list.targetAt(pause->rect.center()), pause);
-  EXPECT_EQ(list.targetAt(Vec2{640.0f, 40.0f}), nullptr);
-  EXPECT_EQ(list.targetAt(targetOf(list, first)->rect.center())->object, first);
+  const Vec2 pauseCenter = pause->rect.center();
+  const UiTarget* underPanel = list.targetAt(pauseCenter);
+  ASSERT_NE(underPanel, nullptr);
+  EXPECT_EQ(underPanel->object, nullptr) << "the panel takes it, not the button under it";
+  EXPECT_EQ(list.targetAt(Vec2{pause->rect.center().x, 690.0f})->object, corner)
+      << "the button's part clear of the panel";
+  EXPECT_EQ(list.targetAt(targetOf(list, first)->rect.center())->object, first)
+      << "the panel's own buttons lie on it";
+  EXPECT_EQ(list.targetAt(Vec2{640.0f, 20.0f}), nullptr);
+  // Hidden, the panel takes nothing.
+  panel->setActive(false);
+  builder.build(*rt.scene(), 1280, 720, list);
+  EXPECT_EQ(list.targetAt(pauseCenter)->object, corner);
 }
 
 // Scenes written before layouts existed still look right: elements at a local position,

@@ -1,6 +1,8 @@
 #include "enemies/Guard.h"
 
-// A .cpp may reach another folder's component, but no file outside the program reaches app.
+// No file outside the program reaches app; a .cpp reaches another game folder's component
 #include "app/Commands.h"
+// only where the list allows it (Gamemanager), and the shared vocabulary from anywhere.
 #include "flow/Gamemanager.h"
+#include "flow/catalogue.h"
 #include "player/vThirdPersonController.h"

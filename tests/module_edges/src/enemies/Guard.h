@@ -4,4 +4,5 @@
 
 #include "enemies/Chaser.h"
 #include "flow/Gamemanager.h"
+#include "flow/catalogue.h"
 #include "platform/core/Component.h"
