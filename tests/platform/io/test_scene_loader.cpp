@@ -552,6 +552,10 @@ TEST_F(SceneFiles, BuildFileFaultsAreReportedAtTheirValue) {
        "build.yaml:3:27: field 'settings.advertisingPublisherId': expected 32 hexadecimal "
        "characters, found the number 12345\n"},
       {"publisher id in capitals", "scenes: [s]" + id + "0123456789ABCDEF0123456789ABCDEF\n", ""},
+      // A misspelt key would leave the game without the setting and its check.
+      {"misspelt setting", "scenes: [s]\nsettings:\n  advertisingPublisherID: nothex\n",
+       "build.yaml:3:3: field 'settings': unknown key 'advertisingPublisherID' (did you mean "
+       "'advertisingPublisherId'?)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
