@@ -10,6 +10,7 @@
 #include "app/FieldText.h"
 #include "app/GameSession.h"
 #include "app/JunitReport.h"
+#include "app/Schemas.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
@@ -263,6 +264,38 @@ int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::
     }
   }
   return status;
+}
+
+int schemaCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
+  registerAllTypes(TypeRegistry::global());
+  const std::filesystem::path folder =
+      dir.empty() ? bundledBuildFile().parent_path().parent_path() / "schemas" : dir;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    err << "streetfall: cannot make the folder " << folder.string() << ": " << ec.message()
+        << "\n";
+    return 2;
+  }
+  for (const SchemaFile& schema : makeSchemas(TypeRegistry::global())) {
+    const std::filesystem::path file = folder / schema.name;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream old;
+    old << in.rdbuf();
+    if (in && old.str() == schema.text) {
+      out << file.string() << " is up to date\n";
+      continue;
+    }
+    std::ofstream written(file, std::ios::binary | std::ios::trunc);
+    written << schema.text;
+    written.close();
+    if (!written) {
+      err << "streetfall: cannot write " << file.string() << "\n";
+      return 2;
+    }
+    out << "wrote " << file.string() << "\n";
+  }
+  return 0;
 }
 
 int typesCommand(const std::string& type, std::ostream& out, std::ostream& err) {

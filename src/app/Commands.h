@@ -85,6 +85,10 @@ int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& 
 /// build that asks for one, beside its scene file, unless the file there is up to date.
 /// 0 when every mesh is baked, 1 when a build failed, 2 when the game data cannot be read.
 int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::ostream& err);
+/// `streetfall schema [--out DIR]`: writes the JSON Schemas of the game's file formats into
+/// DIR (default: the source tree's `schemas/`), each file only when its bytes change.
+/// 0 when they are written, 2 when one could not be.
+int schemaCommand(const std::filesystem::path& dir, std::ostream& out, std::ostream& err);
 /// `streetfall types [TYPE]`.
 int typesCommand(const std::string& type, std::ostream& out, std::ostream& err);
 /// `streetfall demo`: plays game/demo.yaml and tells it for a person.

@@ -72,6 +72,35 @@ struct ScenarioValue {
 /// A value the preferences store holds: an integer or a text.
 using PrefValue = std::variant<int, std::string>;
 
+// The JSON Schema of each form's value (`kSchema`) and of the keys beside its name
+// (`kKeySchemas`, in the order of `kKeys`; `kRequired` names the ones that must be given),
+// from which `streetfall schema` writes the scenario schema.
+#define SF_JSON_NAME R"({"type": ["string", "number", "boolean"], "minLength": 1})"
+#define SF_JSON_TEXT R"({"type": ["string", "number", "boolean"]})"
+#define SF_JSON_COUNT R"({"type": "integer", "minimum": 0})"
+#define SF_JSON_AT_LEAST_0 R"({"type": "number", "minimum": 0})"
+#define SF_JSON_BOOL R"({"type": "boolean"})"
+#define SF_JSON_VEC2 \
+  R"({"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2})"
+#define SF_JSON_VEC3 \
+  R"({"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3})"
+#define SF_JSON_PATH_FORM                                                              \
+  R"({"anyOf": [{"type": ["string", "number"], "minLength": 1}, {"type": "object", )" \
+  R"("properties": {"object": {"type": ["string", "number"], "minLength": 1}}, )"     \
+  R"("required": ["object"], "additionalProperties": false}]})"
+#define SF_JSON_NAMES_2(a, b)                                                              \
+  R"({"type": "object", "properties": {")" a R"(": )" SF_JSON_NAME R"(, ")" b R"(": )" \
+      SF_JSON_NAME R"(}, "required": [")" a R"(", ")" b R"("], "additionalProperties": false})"
+#define SF_JSON_NAMES_3(a, b, c)                                                           \
+  R"({"type": "object", "properties": {")" a R"(": )" SF_JSON_NAME R"(, ")" b R"(": )" \
+      SF_JSON_NAME R"(, ")" c R"(": )" SF_JSON_NAME R"(}, "required": [")" a R"(", ")" b  \
+      R"(", ")" c R"("], "additionalProperties": false})"
+#define SF_JSON_OBJECT_TO(vec)                                                             \
+  R"({"type": "object", "properties": {"object": )" SF_JSON_NAME R"(, "to": )" vec \
+      R"(}, "required": ["object", "to"], "additionalProperties": false})"
+#define SF_JSON_MAP_OF(value) \
+  R"({"type": "object", "additionalProperties": )" value R"(})"
+
 // --- Expectations: one struct per form; `line` is where the expectation starts. -------------
 //
 // Every expectation has `kName`, `parse`, `describe` (short text for the trace: `active
@@ -85,42 +114,49 @@ using PrefValue = std::variant<int, std::string>;
 
 struct ActiveExpect {
   static constexpr std::string_view kName = "active";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string path;
   int line = 0;
   SF_EXPECTATION(ActiveExpect);
 };
 struct InactiveExpect {
   static constexpr std::string_view kName = "inactive";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string path;
   int line = 0;
   SF_EXPECTATION(InactiveExpect);
 };
 struct ExistsExpect {
   static constexpr std::string_view kName = "exists";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string path;
   int line = 0;
   SF_EXPECTATION(ExistsExpect);
 };
 struct MissingExpect {
   static constexpr std::string_view kName = "missing";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string path;
   int line = 0;
   SF_EXPECTATION(MissingExpect);
 };
 struct HasExpect {
   static constexpr std::string_view kName = "has";
+  static constexpr std::string_view kSchema = SF_JSON_NAMES_2("object", "component");
   std::string object, component;
   int line = 0;
   SF_EXPECTATION(HasExpect);
 };
 struct LacksExpect {
   static constexpr std::string_view kName = "lacks";
+  static constexpr std::string_view kSchema = SF_JSON_NAMES_2("object", "component");
   std::string object, component;
   int line = 0;
   SF_EXPECTATION(LacksExpect);
 };
 struct SceneExpect {
   static constexpr std::string_view kName = "scene";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string name;
   int line = 0;
   SF_EXPECTATION(SceneExpect);
@@ -129,6 +165,8 @@ struct SceneExpect {
 struct LogExpect {
   static constexpr std::string_view kName = "log";
   static constexpr std::array<std::string_view, 1> kKeys = {"count"};
+  static constexpr std::string_view kSchema = SF_JSON_TEXT;
+  static constexpr std::array<std::string_view, 1> kKeySchemas = {SF_JSON_COUNT};
   std::string text;
   std::optional<int> count;
   int line = 0;
@@ -136,6 +174,7 @@ struct LogExpect {
 };
 struct NoLogExpect {
   static constexpr std::string_view kName = "nolog";
+  static constexpr std::string_view kSchema = SF_JSON_TEXT;
   std::string text;
   int line = 0;
   SF_EXPECTATION(NoLogExpect);
@@ -143,6 +182,7 @@ struct NoLogExpect {
 /// An error line containing `text`.
 struct ErrorExpect {
   static constexpr std::string_view kName = "error";
+  static constexpr std::string_view kSchema = SF_JSON_TEXT;
   std::string text;
   int line = 0;
   SF_EXPECTATION(ErrorExpect);
@@ -151,6 +191,8 @@ struct ErrorExpect {
 struct PrefExpect {
   static constexpr std::string_view kName = "pref";
   static constexpr std::array<std::string_view, 2> kKeys = {"equals", "absent"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 2> kKeySchemas = {R"({"type": ["integer", "string"]})", SF_JSON_BOOL};
   std::string key;
   std::optional<PrefValue> equals;
   bool absent = false;
@@ -162,6 +204,9 @@ struct PrefExpect {
 struct FieldExpect {
   static constexpr std::string_view kName = "field";
   static constexpr std::array<std::string_view, 2> kKeys = {"equals", "near"};
+  static constexpr std::string_view kSchema = SF_JSON_NAMES_3("object", "component", "field");
+  static constexpr std::array<std::string_view, 2> kKeySchemas = {R"({})", SF_JSON_AT_LEAST_0};
+  static constexpr std::array<std::string_view, 1> kRequired = {"equals"};
   std::string object, component, field;
   ScenarioValue equals;
   std::optional<double> near;
@@ -171,6 +216,9 @@ struct FieldExpect {
 struct CountExpect {
   static constexpr std::string_view kName = "count";
   static constexpr std::array<std::string_view, 1> kKeys = {"equals"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 1> kKeySchemas = {SF_JSON_COUNT};
+  static constexpr std::array<std::string_view, 1> kRequired = {"equals"};
   std::string name;
   int equals = 0;
   int line = 0;
@@ -179,6 +227,9 @@ struct CountExpect {
 struct TaggedExpect {
   static constexpr std::string_view kName = "tagged";
   static constexpr std::array<std::string_view, 1> kKeys = {"equals"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 1> kKeySchemas = {SF_JSON_COUNT};
+  static constexpr std::array<std::string_view, 1> kRequired = {"equals"};
   std::string tag;
   int equals = 0;
   int line = 0;
@@ -188,6 +239,9 @@ struct TaggedExpect {
 struct PositionExpect {
   static constexpr std::string_view kName = "position";
   static constexpr std::array<std::string_view, 2> kKeys = {"near", "within"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 2> kKeySchemas = {SF_JSON_VEC3, SF_JSON_AT_LEAST_0};
+  static constexpr std::array<std::string_view, 1> kRequired = {"near"};
   std::string path;
   Vec3 near{0.0f};
   double within = 0.01;
@@ -198,6 +252,9 @@ struct PositionExpect {
 struct RotationExpect {
   static constexpr std::string_view kName = "rotation";
   static constexpr std::array<std::string_view, 2> kKeys = {"near", "within"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 2> kKeySchemas = {SF_JSON_VEC3, SF_JSON_AT_LEAST_0};
+  static constexpr std::array<std::string_view, 1> kRequired = {"near"};
   std::string path;
   Vec3 near{0.0f};
   double within = 0.1;
@@ -206,18 +263,21 @@ struct RotationExpect {
 };
 struct TimeScaleExpect {
   static constexpr std::string_view kName = "timeScale";
+  static constexpr std::string_view kSchema = SF_JSON_AT_LEAST_0;
   double value = 1;
   int line = 0;
   SF_EXPECTATION(TimeScaleExpect);
 };
 struct FrameRateExpect {
   static constexpr std::string_view kName = "frameRate";
+  static constexpr std::string_view kSchema = R"({"type": "integer"})";
   int value = 0;
   int line = 0;
   SF_EXPECTATION(FrameRateExpect);
 };
 struct AudioPausedExpect {
   static constexpr std::string_view kName = "audioPaused";
+  static constexpr std::string_view kSchema = SF_JSON_BOOL;
   bool value = false;
   int line = 0;
   SF_EXPECTATION(AudioPausedExpect);
@@ -225,6 +285,9 @@ struct AudioPausedExpect {
 struct SoundExpect {
   static constexpr std::string_view kName = "sound";
   static constexpr std::array<std::string_view, 1> kKeys = {"played"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 1> kKeySchemas = {SF_JSON_COUNT};
+  static constexpr std::array<std::string_view, 1> kRequired = {"played"};
   std::string path;
   int played = 0;
   int line = 0;
@@ -233,6 +296,7 @@ struct SoundExpect {
 /// Shown counts; only the kinds named are checked.
 struct AdsExpect {
   static constexpr std::string_view kName = "ads";
+  static constexpr std::string_view kSchema = R"({"type": "object", "properties": {"interstitial": )" SF_JSON_COUNT R"(, "rewarded": )" SF_JSON_COUNT R"(, "secondInterstitial": )" SF_JSON_COUNT R"(}, "minProperties": 1, "additionalProperties": false})";
   std::optional<int> interstitial, rewarded, secondInterstitial;
   int line = 0;
   SF_EXPECTATION(AdsExpect);
@@ -240,12 +304,14 @@ struct AdsExpect {
 /// Links opened, in order.
 struct UrlsExpect {
   static constexpr std::string_view kName = "urls";
+  static constexpr std::string_view kSchema = R"({"type": "array", "items": )" SF_JSON_TEXT R"(})";
   std::vector<std::string> urls;
   int line = 0;
   SF_EXPECTATION(UrlsExpect);
 };
 struct QuitExpect {
   static constexpr std::string_view kName = "quit";
+  static constexpr std::string_view kSchema = SF_JSON_BOOL;
   bool value = true;
   int line = 0;
   SF_EXPECTATION(QuitExpect);
@@ -255,6 +321,8 @@ struct AnimatorExpect {
   static constexpr std::string_view kName = "animator";
   static constexpr std::array<std::string_view, 5> kKeys = {"layer", "state", "bool", "int",
                                                             "float"};
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
+  static constexpr std::array<std::string_view, 5> kKeySchemas = {SF_JSON_COUNT, SF_JSON_NAME, SF_JSON_MAP_OF(SF_JSON_BOOL), SF_JSON_MAP_OF(R"({"type": "integer"})"), SF_JSON_MAP_OF(R"({"type": "number"})")};
   std::string path;
   int layer = 0;
   std::optional<std::string> state;
@@ -300,12 +368,14 @@ struct ScenarioLimits {
 /// Run frames for this much unscaled time, rounded up to whole frames.
 struct WaitStep {
   static constexpr std::string_view kName = "wait";
+  static constexpr std::string_view kSchema = R"({"type": "number", "minimum": 0, "maximum": 86400})";
   double seconds = 0;
   int line = 0;
   SF_STEP(WaitStep);
 };
 struct FramesStep {
   static constexpr std::string_view kName = "frames";
+  static constexpr std::string_view kSchema = R"({"type": "integer", "minimum": 0, "maximum": 10000000})";
   int count = 0;
   int line = 0;
   SF_STEP(FramesStep);
@@ -313,6 +383,7 @@ struct FramesStep {
 /// Run frames until the expectation holds; past `within` seconds the run fails.
 struct UntilStep {
   static constexpr std::string_view kName = "until";
+  static constexpr std::string_view kSchema = R"({"$ref": "#/definitions/until"})";
   Expectation expectation;
   double within = 30;
   int line = 0;
@@ -320,12 +391,14 @@ struct UntilStep {
 };
 struct HoldStep {
   static constexpr std::string_view kName = "hold";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string control;
   int line = 0;
   SF_STEP(HoldStep);
 };
 struct ReleaseStep {
   static constexpr std::string_view kName = "release";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string control;
   int line = 0;
   SF_STEP(ReleaseStep);
@@ -333,12 +406,14 @@ struct ReleaseStep {
 /// Hold a control for exactly the next frame.
 struct PressStep {
   static constexpr std::string_view kName = "press";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string control;
   int line = 0;
   SF_STEP(PressStep);
 };
 struct DeviceStep {
   static constexpr std::string_view kName = "device";
+  static constexpr std::string_view kSchema = R"({"enum": ["keyboard", "gamepad", "touch"]})";
   InputDevice device = InputDevice::Keyboard;
   int line = 0;
   SF_STEP(DeviceStep);
@@ -346,6 +421,7 @@ struct DeviceStep {
 /// Virtual axis values, in file order; they keep their values until set again.
 struct AxisStep {
   static constexpr std::string_view kName = "axis";
+  static constexpr std::string_view kSchema = SF_JSON_MAP_OF(R"({"type": "number", "minimum": -1, "maximum": 1})");
   std::vector<std::pair<std::string, double>> values;
   int line = 0;
   SF_STEP(AxisStep);
@@ -353,6 +429,7 @@ struct AxisStep {
 /// Drag a pointer on an on-screen element by `to` screen units.
 struct DragStep {
   static constexpr std::string_view kName = "drag";
+  static constexpr std::string_view kSchema = SF_JSON_OBJECT_TO(SF_JSON_VEC2);
   std::string object;
   Vec2 to{0.0f};
   int line = 0;
@@ -360,18 +437,21 @@ struct DragStep {
 };
 struct DropStep {
   static constexpr std::string_view kName = "drop";
+  static constexpr std::string_view kSchema = SF_JSON_PATH_FORM;
   std::string object;
   int line = 0;
   SF_STEP(DropStep);
 };
 struct ClickStep {
   static constexpr std::string_view kName = "click";
+  static constexpr std::string_view kSchema = SF_JSON_PATH_FORM;
   std::string path;
   int line = 0;
   SF_STEP(ClickStep);
 };
 struct CallStep {
   static constexpr std::string_view kName = "call";
+  static constexpr std::string_view kSchema = R"({"type": "object", "properties": {"object": )" SF_JSON_NAME R"(, "component": )" SF_JSON_NAME R"(, "op": )" SF_JSON_NAME R"(, "arg": )" SF_JSON_TEXT R"(}, "required": ["object", "component", "op"], "additionalProperties": false})";
   std::string object, component, op;
   std::optional<std::string> arg;
   int line = 0;
@@ -379,12 +459,14 @@ struct CallStep {
 };
 struct StartStep {
   static constexpr std::string_view kName = "start";
+  static constexpr std::string_view kSchema = SF_JSON_NAMES_3("object", "component", "sequence");
   std::string object, component, sequence;
   int line = 0;
   SF_STEP(StartStep);
 };
 struct SetStep {
   static constexpr std::string_view kName = "set";
+  static constexpr std::string_view kSchema = R"({"type": "object", "properties": {"object": )" SF_JSON_NAME R"(, "component": )" SF_JSON_NAME R"(, "field": )" SF_JSON_NAME R"(, "value": {}}, "required": ["object", "component", "field", "value"], "additionalProperties": false})";
   std::string object, component, field;
   ScenarioValue value;
   int line = 0;
@@ -393,6 +475,7 @@ struct SetStep {
 /// Put the object at this world position at once.
 struct MoveStep {
   static constexpr std::string_view kName = "move";
+  static constexpr std::string_view kSchema = SF_JSON_OBJECT_TO(SF_JSON_VEC3);
   std::string object;
   Vec3 to{0.0f};
   int line = 0;
@@ -401,6 +484,7 @@ struct MoveStep {
 /// Give the object this world rotation (Euler angles in degrees) at once.
 struct TurnStep {
   static constexpr std::string_view kName = "turn";
+  static constexpr std::string_view kSchema = SF_JSON_OBJECT_TO(SF_JSON_VEC3);
   std::string object;
   Vec3 to{0.0f};
   int line = 0;
@@ -408,36 +492,53 @@ struct TurnStep {
 };
 struct ShowStep {
   static constexpr std::string_view kName = "show";
+  static constexpr std::string_view kSchema = SF_JSON_PATH_FORM;
   std::string path;
   int line = 0;
   SF_STEP(ShowStep);
 };
 struct HideStep {
   static constexpr std::string_view kName = "hide";
+  static constexpr std::string_view kSchema = SF_JSON_PATH_FORM;
   std::string path;
   int line = 0;
   SF_STEP(HideStep);
 };
 struct DestroyStep {
   static constexpr std::string_view kName = "destroy";
+  static constexpr std::string_view kSchema = SF_JSON_PATH_FORM;
   std::string path;
   int line = 0;
   SF_STEP(DestroyStep);
 };
 struct LoadStep {
   static constexpr std::string_view kName = "load";
+  static constexpr std::string_view kSchema = SF_JSON_NAME;
   std::string scene;
   int line = 0;
   SF_STEP(LoadStep);
 };
 struct ExpectStep {
   static constexpr std::string_view kName = "expect";
+  static constexpr std::string_view kSchema = R"({"$ref": "#/definitions/expectation"})";
   Expectation expectation;
   int line = 0;
   SF_STEP(ExpectStep);
 };
 
 #undef SF_STEP
+#undef SF_JSON_NAME
+#undef SF_JSON_TEXT
+#undef SF_JSON_COUNT
+#undef SF_JSON_AT_LEAST_0
+#undef SF_JSON_BOOL
+#undef SF_JSON_VEC2
+#undef SF_JSON_VEC3
+#undef SF_JSON_PATH_FORM
+#undef SF_JSON_NAMES_2
+#undef SF_JSON_NAMES_3
+#undef SF_JSON_OBJECT_TO
+#undef SF_JSON_MAP_OF
 
 using Step =
     std::variant<WaitStep, FramesStep, UntilStep, HoldStep, ReleaseStep, PressStep, DeviceStep,

@@ -24,6 +24,25 @@ constexpr std::span<const std::string_view> keysOf() {
     return {};
 }
 
+template <class T>
+constexpr std::span<const std::string_view> keySchemasOf() {
+  if constexpr (requires { T::kKeySchemas; }) {
+    static_assert(T::kKeySchemas.size() == T::kKeys.size(), "one schema for each key beside the name");
+    return T::kKeySchemas;
+  } else {
+    static_assert(keysOf<T>().empty(), "the keys beside the name need their schemas (kKeySchemas)");
+    return {};
+  }
+}
+
+template <class T>
+constexpr std::span<const std::string_view> requiredOf() {
+  if constexpr (requires { T::kRequired; })
+    return T::kRequired;
+  else
+    return {};
+}
+
 template <class Variant, class T>
 std::optional<Variant> parseAs(const ScenarioItem& in) {
   if (auto x = T::parse(in)) return Variant(std::move(*x));
@@ -43,6 +62,10 @@ struct Language<std::variant<Ts...>> {
   static constexpr std::array<std::string_view, kSize> kNames{Ts::kName...};
   static constexpr std::array<std::span<const std::string_view>, kSize> kKeys{keysOf<Ts>()...};
   static constexpr std::array<Parser, kSize> kParsers{&parseAs<Variant, Ts>...};
+
+  static std::vector<FormSchema> schemas() {
+    return {FormSchema{Ts::kName, Ts::kSchema, keysOf<Ts>(), keySchemasOf<Ts>(), requiredOf<Ts>()}...};
+  }
 
   static constexpr bool namesAreDistinct() {
     for (std::size_t i = 0; i < kSize; ++i)
@@ -74,9 +97,14 @@ using Forms = Language<Expectation>;
 
 std::string_view stepKind(const Step& s) { return Steps::kNames[s.index()]; }
 
+std::vector<FormSchema> stepSchemas() { return Steps::schemas(); }
+std::vector<FormSchema> expectationSchemas() { return Forms::schemas(); }
+
 // --- small readers ---------------------------------------------------------------------------
 
 const std::vector<std::string>& ScenarioReader::adKinds() { return kAdKinds; }
+const std::vector<std::string>& ScenarioReader::traceKinds() { return kTraceKinds; }
+const std::vector<std::string>& ScenarioReader::topKeys() { return kTopKeys; }
 
 std::filesystem::path ScenarioReader::resolve(const std::string& text) const {
   std::filesystem::path p(text);

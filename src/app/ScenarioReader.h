@@ -19,6 +19,19 @@
 
 namespace sf {
 
+/// What the language table says of one step or expectation for its JSON Schema: its name,
+/// the schema of the value under the name, and the keys that may stand beside it with their
+/// schemas and which of them must be given.
+struct FormSchema {
+  std::string_view name;
+  std::string_view value;
+  std::span<const std::string_view> keys, keySchemas, required;
+};
+/// Every step, in the language's order.
+std::vector<FormSchema> stepSchemas();
+/// Every expectation, in the language's order.
+std::vector<FormSchema> expectationSchemas();
+
 class ScenarioReader {
  public:
   using Ctx = DiagnosticContext;
@@ -31,6 +44,10 @@ class ScenarioReader {
   Diagnostics& diags() const { return d_; }
   /// The advertising kinds, as `ads` names them: interstitial, rewarded, secondInterstitial.
   static const std::vector<std::string>& adKinds();
+  /// What `trace` may name: log, scenes, active, ads, sequences, sounds.
+  static const std::vector<std::string>& traceKinds();
+  /// The settings a scenario file may give: build, scene, frameRate, ...
+  static const std::vector<std::string>& topKeys();
   /// A relative path read against the scenario's folder.
   std::filesystem::path resolve(const std::string& text) const;
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/Schemas.h"
 #include "app/TextFormat.h"
 #include "platform/core/FieldValue.h"
 #include "platform/core/Runtime.h"
@@ -129,7 +130,8 @@ std::string SessionRecorder::finish(Runtime& runtime) {
 
 bool SessionRecorder::write(const std::filesystem::path& file, Runtime& runtime,
                             std::string& error) {
-  std::string text = finish(runtime);
+  // The first line names the scenario schema, for an editor that opens the recording.
+  std::string text = schemaLine(file, "scenario") + "\n" + finish(runtime);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();

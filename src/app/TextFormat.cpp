@@ -2,14 +2,16 @@
 
 #include <charconv>
 
+#include "platform/core/NumberText.h"
+
 namespace sf {
 
 std::string formatNumber(double v) {
   char buf[64];
   if (v == 0) v = 0;  // -0 (an identity rotation's angle, say) reads as 0
   float f = static_cast<float>(v);
-  auto [end, ec] = static_cast<double>(f) == v ? std::to_chars(buf, buf + sizeof buf, f)
-                                               : std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = static_cast<double>(f) == v ? numberToChars(buf, buf + sizeof buf, f)
+                                               : numberToChars(buf, buf + sizeof buf, v);
   return ec == std::errc{} ? std::string(buf, end) : std::string("?");
 }
 

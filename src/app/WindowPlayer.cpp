@@ -58,12 +58,22 @@ void WindowPlayer::render() {
 }
 
 bool WindowPlayer::afterFrame() {
+  bool more = show();
+  pace();
+  return more;
+}
+
+bool WindowPlayer::show() {
   if (ToneSynth* synth = window_->synth())
     synth->setPaused(runtime_.service<AudioService>().listenerPaused());
   render();
   ++shown_;
   bool last = options_.frames > 0 && shown_ >= options_.frames;
   window_->present();
+  return !last && !closed_;
+}
+
+void WindowPlayer::pace() {
   // Pace to the clock: the frame's own duration, at the chosen speed. Far behind (a slow
   // machine, a pause in a debugger), start counting again rather than rushing to catch up.
   auto now = std::chrono::steady_clock::now();
@@ -74,7 +84,6 @@ bool WindowPlayer::afterFrame() {
     std::this_thread::sleep_until(next_);
   else if (now - next_ > std::chrono::milliseconds(250))
     next_ = now;
-  return !last && !closed_;
 }
 
 void WindowPlayer::snapshot(std::vector<std::uint8_t>& rgb) {

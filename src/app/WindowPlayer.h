@@ -35,6 +35,9 @@ class WindowPlayer {
   /// After a frame: draws it, shows it and waits for its time. False once the frame count
   /// is reached or the window was closed.
   bool afterFrame();
+  /// The first half of `afterFrame`, where the display paces frames (the browser): draws
+  /// the frame and shows it. False once the frame count is reached or the window was closed.
+  bool show();
   /// Writes the screenshot, if one was asked for; false with `error` when it cannot.
   bool finish(std::string& error);
 
@@ -49,6 +52,8 @@ class WindowPlayer {
   WindowPlayer(Runtime& runtime, const WindowOptions& options)
       : runtime_(runtime), options_(options) {}
   void render();
+  /// Waits until the next frame's time.
+  void pace();
 
   Runtime& runtime_;
   WindowOptions options_;

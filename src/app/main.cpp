@@ -101,6 +101,12 @@ int main(int argc, char** argv) {
       "types", "List the component types with their fields, operations and sequences.");
   typesCmd->add_option("TYPE", typeName, "Show only this type.");
 
+  std::string schemaDir;
+  auto* schemaCmd = app.add_subcommand(
+      "schema", "Write the JSON Schemas of scene, asset, build and scenario files.");
+  schemaCmd->add_option("--out", schemaDir,
+                        "The folder to write them in (default: the source tree's schemas/).");
+
   std::string bakeBuild;
   auto* bakeCmd = app.add_subcommand(
       "bake", "Write the baked navigation mesh of every scene that asks for one, beside it.");
@@ -161,6 +167,7 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files(checkFiles.begin(), checkFiles.end());
     return sf::checkCommand(files, std::cout, std::cerr);
   }
+  if (*schemaCmd) return sf::schemaCommand(schemaDir, std::cout, std::cerr);
   if (*bakeCmd) return sf::bakeCommand(bakeBuild, std::cout, std::cerr);
   if (*typesCmd) return sf::typesCommand(typeName, std::cout, std::cerr);
   if (*demoCmd) return sf::demoCommand(demoPrefs, std::cout, std::cerr);

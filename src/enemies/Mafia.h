@@ -8,13 +8,14 @@
 // object still goes 3 s after the first death.
 
 #include "platform/core/TypeBuilder.h"
+#include "platform/services/ViewSources.h"
 
 namespace sf {
 
 class Animator;
 class NavAgent;
 
-class Mafia : public Behaviour {
+class Mafia : public Behaviour, public Vitals {
   SF_COMPONENT(Mafia, Behaviour)
  public:
   static void describe(TypeBuilder<Mafia>& t);
@@ -33,6 +34,9 @@ class Mafia : public Behaviour {
   Ref<NavAgent> nav;
 
   void onStart() override;
+  float vitalsHealth() const override { return static_cast<float>(currentHealth); }
+  float vitalsMaxHealth() const override { return static_cast<float>(maxhealth); }
+  bool vitalsDead() const override { return !death; }  // the flag is set while alive
   void onUpdate() override;
   void onTriggerEnter(Collider& other) override;
 

@@ -13,6 +13,7 @@
 // and the minimap icon goes; the object stays.
 
 #include "platform/core/TypeBuilder.h"
+#include "platform/services/ViewSources.h"
 
 namespace sf {
 
@@ -20,7 +21,7 @@ class Animator;
 class AudioSource;
 class NavAgent;
 
-class MafiaScript : public Behaviour {
+class MafiaScript : public Behaviour, public Vitals {
   SF_COMPONENT(MafiaScript, Behaviour)
  public:
   static void describe(TypeBuilder<MafiaScript>& t);
@@ -45,6 +46,9 @@ class MafiaScript : public Behaviour {
   Ref<NavAgent> nav;
 
   void onStart() override;
+  float vitalsHealth() const override { return static_cast<float>(currentHealth); }
+  float vitalsMaxHealth() const override { return static_cast<float>(maxhealth); }
+  bool vitalsDead() const override { return !died; }  // the flag is set while alive
   void onUpdate() override;
   void onTriggerEnter(Collider& other) override;
 

@@ -18,7 +18,7 @@ root = ET.parse(report).getroot()
 suite = root.find("testsuite")
 cases = suite.findall("testcase")
 names = [c.get("name") for c in cases]
-if names != ["steps", "failing", "broken"]:
+if names != ["steps", "failing", "scenario_unknown_step"]:
     sys.exit(f"test cases {names}")
 if (suite.get("tests"), suite.get("failures"), suite.get("errors")) != ("3", "1", "1"):
     sys.exit(f"suite counts {suite.attrib}")
@@ -28,8 +28,8 @@ if ok.find("failure") is not None or ok.find("error") is not None:
 if "0 failed" not in ok.find("system-out").text:
     sys.exit("the passing scenario's trace is not its system-out")
 failures = [f.text for f in bad.findall("failure")]
-# failing.yaml: line 5 expects UI/Won active, which it is not.
-if len(failures) != 1 or not failures[0].startswith(failing + ":5: active UI/Won"):
+# failing.yaml: line 6 expects UI/Won active, which it is not.
+if len(failures) != 1 or not failures[0].startswith(failing + ":6: active UI/Won"):
     sys.exit(f"failures {failures}")
 if "FAIL active UI/Won" not in bad.find("system-out").text:
     sys.exit("the failing scenario's trace is not its system-out")

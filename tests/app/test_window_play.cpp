@@ -465,6 +465,11 @@ TEST_F(WindowPlayTest, TheMouseTurnsTheViewAndTheRecordingReplaysIt) {
   std::ifstream in(file);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("axis: {\"Mouse X\": "), std::string::npos) << text;
+  // Its first line names the scenario schema by a path from the file's folder.
+  const std::string prefix = "# yaml-language-server: $schema=";
+  ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+  const std::string schema = text.substr(prefix.size(), text.find('\n') - prefix.size());
+  EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / schema)) << schema;
   recorder_.reset();
   player_.reset();
   session_.reset();

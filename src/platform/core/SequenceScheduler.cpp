@@ -260,7 +260,7 @@ void SequenceScheduler::finish(std::uint32_t slot, bool stopped) {
   unfile(slot);
   unlink(slot);
   if (e.cancelled) --cancelled_;
-  const Sequence::Handle h = e.handle;
+  Sequence::Handle h = e.handle;
   Component* owner = e.owner;
   const std::string_view name = e.name;
   // Released before the frame is destroyed: the destructors of its locals may start or

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Component.h"
+#include "platform/core/NumberText.h"
 
 namespace sf {
 
@@ -156,7 +157,7 @@ std::vector<std::string> TypeInfo::allSequenceNames() const {
 float numberArgument(std::string_view sequence, std::string_view text) {
   float value = 0.0f;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = numberFromChars(text.data(), end, value);
   if (ec != std::errc{} || ptr != end || text.empty())
     throw std::invalid_argument("sequence '" + std::string(sequence) + "' takes a number, found '" +
                                 std::string(text) + "'");

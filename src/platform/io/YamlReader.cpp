@@ -19,6 +19,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/StringHash.h"
 
 namespace sf {
@@ -507,7 +508,7 @@ std::optional<double> parseFloat(std::string_view t) {
   const char c = t[0] == '-' && t.size() > 1 ? t[1] : t[0];
   if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) return std::nullopt;
   double value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  auto [end, ec] = numberFromChars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc{} || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

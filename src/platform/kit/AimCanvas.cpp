@@ -75,6 +75,12 @@ void AimCanvas::UpdateScopeCamera(const Vec3& position, const Vec3& lookPoint, f
   cam->fieldOfView = std::clamp(60.0f - zoom, 1.0f, 179.0f);
 }
 
+const SceneObject* AimCanvas::reticleObject() const {
+  if (!isAimActive || currentReticleID < 0 || currentReticleID >= static_cast<int>(reticles.size()))
+    return nullptr;
+  return reticles[static_cast<size_t>(currentReticleID)].get();
+}
+
 bool AimCanvas::scopeCameraShown() const {
   Camera* cam = scopeCamera.get();
   return cam && cam->sceneObject().activeInHierarchy();

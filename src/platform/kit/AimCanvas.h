@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/core/TypeBuilder.h"
+#include "platform/services/ViewSources.h"
 
 namespace sf {
 
 class Camera;
 
-class AimCanvas : public Behaviour {
+class AimCanvas : public Behaviour, public AimReticle {
   SF_COMPONENT(AimCanvas, Behaviour)
  public:
   static void describe(TypeBuilder<AimCanvas>& t);
@@ -51,6 +52,11 @@ class AimCanvas : public Behaviour {
   void UpdateScopeCamera(const Vec3& position, const Vec3& lookPoint, float zoom);
   /// The scope camera exists and its object is shown.
   bool scopeCameraShown() const;
+
+  const SceneObject* reticleObject() const override;
+  bool reticleValid() const override { return isValid; }
+  bool reticleOnWorldPoint() const override { return onWorldPosition; }
+  Vec3 reticleWorldPoint() const override { return aimWorldPosition; }
 
  private:
   void showReticle();

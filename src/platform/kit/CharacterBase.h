@@ -12,12 +12,13 @@
 #include "platform/core/Event.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/kit/DamageRoles.h"
+#include "platform/services/ViewSources.h"
 
 namespace sf {
 
 class Animator;
 
-class CharacterBase : public Behaviour, public DamageReceiver {
+class CharacterBase : public Behaviour, public DamageReceiver, public Vitals {
   SF_COMPONENT(CharacterBase, Behaviour)
  public:
   static void describe(TypeBuilder<CharacterBase>& t);
@@ -59,6 +60,10 @@ class CharacterBase : public Behaviour, public DamageReceiver {
   bool hasAnimatorState(std::string_view state) const;
 
   void onStart() override;
+
+  float vitalsHealth() const override { return currentHealth; }
+  float vitalsMaxHealth() const override { return maxHealth; }
+  bool vitalsDead() const override { return isDead || healthUsedUp(); }
 
  protected:
   /// Notices a health at 0 or less: marks the character dead, plays the death animation and

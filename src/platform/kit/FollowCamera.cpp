@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
@@ -19,13 +20,13 @@ bool readFloat(const FieldValue& x, float& out) {
   const auto* s = x.as<std::string>();
   if (!s || s->empty()) return false;
   const char* end = s->data() + s->size();
-  auto [ptr, ec] = std::from_chars(s->data(), end, out);
+  auto [ptr, ec] = numberFromChars(s->data(), end, out);
   return ec == std::errc{} && ptr == end;
 }
 
 std::string text(float v) {
   char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [ptr, ec] = numberToChars(buf, buf + sizeof buf, v);
   (void)ec;
   return std::string(buf, ptr);
 }

@@ -134,9 +134,12 @@ int queryOne(sqlite3* db, const char* sql, std::string* text, std::int64_t* inte
 
 // Renames `from` to `to` unless `to` exists. Returns 0 or an errno value.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  // The file system does not support the flag: check, then rename (a small race, but
+#endif
+  // No renameat2 (the wasm build's C library), or the file system does not support the
+  // flag: check, then rename (a small race, but
   // this runs only for a store that is already broken).
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return EEXIST;

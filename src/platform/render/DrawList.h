@@ -28,7 +28,9 @@ struct ScreenRect {
 enum class DrawShape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane };
 
 /// A lit primitive: `size` is its bounding box along its own axes in world units (a capsule's
-/// diameter in x and z, total height in y), centred at `position`.
+/// diameter in x and z, total height in y), centred at `position`. An item whose colour's
+/// alpha is below 1 (a blob shadow) is drawn translucent after the opaque ones, without
+/// writing depth.
 struct DrawItem {
   DrawShape shape = DrawShape::Box;
   Vec3 position{0.0f};
@@ -58,10 +60,11 @@ struct DrawLight {
   float ambient = 0.45f;
 };
 
-enum class UiKind : std::uint8_t { Rect, Text };
+enum class UiKind : std::uint8_t { Rect, Text, Triangle };
 
-/// A user-interface item in drawing order: a filled rectangle, or a line of text centred
-/// vertically in `rect` and aligned horizontally as `align` says. `text` points into the
+/// A user-interface item in drawing order: a filled rectangle, a filled triangle (`corners`;
+/// `rect` then bounds it), or a line of text centred vertically in `rect` and aligned
+/// horizontally as `align` says. `text` points into the
 /// scene (a Text component or an object's name) and is valid until the scene changes.
 struct UiItem {
   UiKind kind = UiKind::Rect;
@@ -70,6 +73,7 @@ struct UiItem {
   std::string_view text;
   float textSize = 0.0f;  ///< pixels
   TextAlignment align = TextAlignment::Center;
+  Vec2 corners[3]{};
 };
 
 /// Where the pointer reaches an element: a button (clicked) or an element whose components

@@ -5,15 +5,22 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/services/Camera.h"
 #include "platform/services/Light.h"
 #include "platform/services/MeshRenderer.h"
+#include "platform/services/MinimapItem.h"
+#include "platform/services/ViewSources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GoalLine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PanelCover.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -74,6 +81,12 @@ Vec3 shapeSize(const ColliderDef& d) {
   return d.size;
 }
 
+/// The component as a T when its type is T or derives from it.
+template <class T>
+const T* as(const Component* c, const TypeInfo& type) {
+  return type.isA(T::staticType()) ? static_cast<const T*>(c) : nullptr;
+}
+
 bool hearsPointer(const SceneObject& o) {
   for (const auto& c : o.components())
     if (dynamic_cast<const PointerHandler*>(c.get()) && c->enabled()) return true;
@@ -126,6 +139,11 @@ float columnWidth(const SceneObject& o) {
 
 DrawListBuilder::DrawListBuilder() {
   trail_.reserve(kTrailCapacity);
+  figures_.reserve(128);
+  movers_.reserve(256);
+  sparks_.reserve(64);
+  icons_.reserve(128);
+  mapShapes_.reserve(4096);
   path_.reserve(256);
   columnHeights_.reserve(64);
 }
@@ -137,9 +155,11 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
   window_ = Vec2{static_cast<float>(width), static_cast<float>(height)};
   out.grid = !options.topView;
   buildLight(scene, out);
+  beginLooks(scene);
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) walk(*root, out);
   buildCamera(scene, out);
+  endLooks(out);
   if (out.items.empty() && !options.topView) {
     out.grid = false;
     out.clearColor = kMenuBackdrop;
@@ -152,6 +172,8 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
     addMap(scene, out);
     return;
   }
+  addFeedback(out);
+  if (!covered_ && !cutScene_) addPlayerHud(out);
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) findCanvases(*root, out);
 }
@@ -200,6 +222,7 @@ void DrawListBuilder::buildCamera(Scene& scene, DrawList& out) {
     }
   // The main camera; in a cut-scene that shows another one, the first active camera.
   Camera* c = Camera::main(scene);
+  cutScene_ = !c;
   if (!c) c = scene.findActiveComponent<Camera>();
   if (c) {
     const SceneObject& o = c->sceneObject();
@@ -247,18 +270,56 @@ void DrawListBuilder::addItem(const DrawItem& item, DrawList& out) {
 void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
   const MeshRenderer* mesh = nullptr;
   const Collider* firstCollider = nullptr;
+  const Collider* capsule = nullptr;
+  const Animator* animator = nullptr;
+  const Vitals* vitals = nullptr;
+  const PhysicsBody* body = nullptr;
   bool anySolid = false;
+  // Kinds are told by the components' own type descriptions: a walk up a short chain of
+  // pointers, where a failed dynamic_cast compares type names all the way up.
   for (const auto& c : object.components()) {
-    if (auto* m = dynamic_cast<const MeshRenderer*>(c.get())) {
+    const Component* component = c.get();
+    const TypeInfo& type = component->type();
+    if (auto* m = as<MeshRenderer>(component, type)) {
       // A look switched off hides the object; its colliders are not drawn in its place.
       if (!m->enabled()) return;
       if (!mesh) mesh = m;
-    }
-    if (auto* col = dynamic_cast<const Collider*>(c.get())) {
+    } else if (auto* col = as<Collider>(component, type)) {
       if (!firstCollider) firstCollider = col;
       if (col->enabled() && !col->isTrigger()) anySolid = true;
+      if (!capsule && type.isA(CapsuleCollider::staticType())) capsule = col;
+    } else if (auto* a = as<Animator>(component, type)) {
+      animator = a;
+    } else if (auto* b = as<PhysicsBody>(component, type)) {
+      body = b;
+    } else if (auto* icon = as<MinimapItem>(component, type)) {
+      if (icon->enabled() && !icon->iconRemoved()) icons_.push_back(&object);
+    } else if (auto* panel = as<PanelCover>(component, type)) {
+      if (panel->enabled()) covered_ = true;
     }
   }
+  // A character: an animator and a capsule (its collider or its look), unless the look asks
+  // for another shape; or a look that asks for a figure. Its health is asked of characters
+  // only (a cast across the class tree costs more than one down it).
+  bool figure = (mesh && mesh->shape == MeshShape::Figure) ||
+                (animator && (capsule || (mesh && mesh->shape == MeshShape::Capsule)) &&
+                 (!mesh || mesh->shape == MeshShape::Auto || mesh->shape == MeshShape::Capsule));
+  if (figure) {
+    for (const auto& c : object.components())
+      if (!vitals) vitals = dynamic_cast<const Vitals*>(c.get());
+    addFigureOf(object, mesh, capsule, animator, vitals, out);
+    return;
+  }
+  const size_t first = out.items.size();
+  addLook(object, mesh, firstCollider, anySolid, out);
+  if (body)
+    addMover(object, first, out);
+  else
+    addFootprints(first, out);
+}
+
+void DrawListBuilder::addLook(SceneObject& object, const MeshRenderer* mesh,
+                              const Collider* firstCollider, bool anySolid, DrawList& out) {
   if (!mesh) {
     if (!anySolid) return;
     for (const auto& c : object.components())
@@ -287,6 +348,7 @@ void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
       if (size == Vec3{0.0f}) size = Vec3{1.0f};
       break;
     case MeshShape::Capsule:
+    case MeshShape::Figure:
       item.shape = DrawShape::Capsule;
       if (size == Vec3{0.0f}) size = Vec3{0.6f, 1.8f, 0.6f};
       break;
@@ -537,6 +599,35 @@ void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect
 
 void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect, DrawList& out) {
   ScreenRect screen = toScreen(rect);
+  // The HUD: an aim canvas (reticle, ammunition) and the goal line, left off while a covering
+  // panel shows; the current reticle is a cross.
+  // Only a group (an element with children) is asked for an aim canvas: that cast goes
+  // across the class tree.
+  const AimReticle* aim = nullptr;
+  for (const auto& c : element.components()) {
+    if (!aim && !element.children().empty()) aim = dynamic_cast<const AimReticle*>(c.get());
+    if (auto* goal = as<GoalLine>(c.get(), c->type()); goal && goal->enabled()) {
+      if (!covered_) addGoalLine(*goal, screen, out);
+      return;
+    }
+  }
+  if (aim && covered_) return;
+  if (aim_ && &element == aim_->reticleObject()) {
+    addReticle(*aim_, screen, out);
+    return;
+  }
+  if (aim) {
+    const AimReticle* outer = aim_;
+    aim_ = aim;
+    drawElement(element, rect, screen, out);
+    aim_ = outer;
+    return;
+  }
+  drawElement(element, rect, screen, out);
+}
+
+void DrawListBuilder::drawElement(SceneObject& element, const LayoutRect& rect,
+                                  const ScreenRect& screen, DrawList& out) {
   const Image* image = element.getComponent<Image>();
   const Button* button = element.getComponent<Button>();
   const Text* text = element.getComponent<Text>();

@@ -15,6 +15,19 @@
 // hear pointer gestures (a touch control). Buttons and touch controls become targets for the
 // pointer.
 //
+// Characters and feedback: an object with an animator and a capsule (or a `figure` mesh
+// renderer) is a posed figure (see Figure.h) whose walk follows its speed over the ground and
+// whose actions follow its animator's state, its hurt and its death; every character and
+// moving body has a blob shadow; a fast body (a bullet) draws a short tracer and leaves a
+// spark where it stops. A character whose health drops flashes white for 0.1 s and shows a
+// bar over its head for a few seconds. The player (tagged "Player") has his health bar top
+// left beside the ammunition, a red flash at the screen's edges when hurt, and a minimap top
+// right (the level's static geometry and the minimap icons, turning with him). While aiming,
+// an aim canvas's reticle is a cross, green when the aim is valid and red when not. A
+// GoalLine shows on a dark strip. While a covering panel shows (an outcome panel, the end),
+// the HUD leaves off: the aim canvas with the ammunition, the goal line, health and minimap;
+// while a cut-scene's camera shows the scene, the player's health and minimap do.
+//
 // Options: `debug` adds the overlay (collider outlines, triggers, navigation paths, each
 // animator's state above its object); `topView` looks straight down on the whole level with
 // an orthographic camera and draws its map (navigation mesh, triggers, the player's path so
@@ -26,6 +39,7 @@
 #include <vector>
 
 #include "platform/render/DrawList.h"
+#include "platform/render/Figure.h"
 #include "platform/render/UiPlacement.h"
 
 namespace sf {
@@ -33,6 +47,11 @@ namespace sf {
 class Scene;
 class SceneObject;
 class Collider;
+class Animator;
+class AimReticle;
+class GoalLine;
+class MeshRenderer;
+class Vitals;
 
 struct DrawOptions {
   bool debug = false;
@@ -53,10 +72,31 @@ class DrawListBuilder {
   /// The neutral colour of objects drawn from their colliders.
   static constexpr Vec4 kColliderColor{0.56f, 0.57f, 0.60f, 1.0f};
 
+  /// What the builder remembers of a figure between frames.
+  struct FigureTrack {
+    const SceneObject* object = nullptr;
+    Vec3 lastPosition{0.0f};
+    Vec3 head{0.0f};
+    float speed = 0.0f, phase = 0.0f;
+    float health = 0.0f, maxHealth = 0.0f;
+    bool hasVitals = false, dead = false, player = false, seen = false;
+    double hurtAt = -1e9, deathAt = -1e9;
+    FigureAction action = FigureAction::None;
+    double actionAt = 0.0;
+  };
+  /// The figures of the last frame built.
+  const std::vector<FigureTrack>& figures() const { return figures_; }
+  /// The minimap's square on screen in the last frame (empty when none was drawn).
+  const ScreenRect& minimapRect() const { return minimapRect_; }
+  /// Where the minimap of the last frame shows a world point (its centre is the player).
+  Vec2 minimapPoint(const Vec3& world) const;
+
  private:
   void buildCamera(Scene& scene, DrawList& out);
   void buildLight(Scene& scene, DrawList& out);
   void addObject(SceneObject& object, DrawList& out);
+  void addLook(SceneObject& object, const MeshRenderer* mesh, const Collider* firstCollider,
+               bool anySolid, DrawList& out);
   /// Adds the item, and a capsule's facing mark after it.
   void addItem(const DrawItem& item, DrawList& out);
   void addColliderShape(const Collider& collider, const Vec4& color, DrawList& out);
@@ -65,12 +105,62 @@ class DrawListBuilder {
   void addMap(Scene& scene, DrawList& out);
   void layoutCanvas(SceneObject& canvas, DrawList& out);
   void layoutElement(SceneObject& element, const LayoutRect& rect, DrawList& out);
+  /// The element's own look (image, button, text, slider) and its children.
+  void drawElement(SceneObject& element, const LayoutRect& rect, const ScreenRect& screen,
+                   DrawList& out);
   void layoutChildren(SceneObject& parent, const LayoutRect& rect, bool fill, DrawList& out);
   void findCanvases(SceneObject& object, DrawList& out);
   void walk(SceneObject& object, DrawList& out);
   ScreenRect toScreen(const LayoutRect& r) const;
   bool project(const Vec3& world, const DrawList& out, Vec2& screen) const;
   void updateTrail(Scene& scene);
+
+  // Characters and feedback (Looks.cpp).
+  struct Mover {
+    const SceneObject* object = nullptr;
+    Vec3 last{0.0f}, now{0.0f};
+    bool fast = false, seen = false;
+  };
+  struct Spark {
+    Vec3 at{0.0f};
+    double time = 0.0;
+  };
+  void beginLooks(Scene& scene);
+  void endLooks(DrawList& out);
+  void addFigureOf(SceneObject& object, const MeshRenderer* mesh, const Collider* capsule,
+                   const Animator* animator, const Vitals* vitals, DrawList& out);
+  void addMover(SceneObject& object, size_t firstItem, DrawList& out);
+  /// Keeps the ground footprints of the static items from `firstItem` on, for the minimap.
+  void addFootprints(size_t firstItem, const DrawList& out);
+  void addShadow(const Vec3& at, float width, float length, const Quat& yaw, float lift,
+                 DrawList& out);
+  FigureTrack& trackOf(const SceneObject& object);
+  void addFeedback(DrawList& out);
+  void addPlayerHud(DrawList& out);
+  void addMinimap(DrawList& out);
+  void addReticle(const AimReticle& aim, const ScreenRect& rect, DrawList& out);
+  void addGoalLine(const GoalLine& goal, const ScreenRect& rect, DrawList& out);
+  void addBar(const ScreenRect& rect, float fraction, float alpha, DrawList& out);
+
+  double now_ = 0.0, lastTime_ = 0.0;
+  float dt_ = 0.0f;
+  const Scene* looksScene_ = nullptr;
+  bool covered_ = false;
+  bool cutScene_ = false;  // another camera than the main one shows the scene
+  const SceneObject* player_ = nullptr;
+  const FigureTrack* playerTrack_ = nullptr;
+  std::vector<FigureTrack> figures_;
+  std::vector<Mover> movers_;
+  std::vector<Spark> sparks_;
+  std::vector<const SceneObject*> icons_;
+  std::vector<Vec3> mapShapes_;  // four corners (x, z) per static footprint
+  ScreenRect minimapRect_;
+  Vec2 minimapCentre_{0.0f};
+  float minimapScale_ = 0.0f;  // pixels per metre
+  Quat minimapTurn_ = math::kIdentity;
+  Vec3 minimapOrigin_{0.0f};
+  char healthText_[16] = {};
+  const AimReticle* aim_ = nullptr;  // of the aim canvas being laid out
 
   float scale_ = 1.0f;
   Vec2 window_{0.0f};

@@ -8,13 +8,20 @@
 // edges, a sphere's or cylinder's diameter (x) and height (y), a capsule's diameter (x) and
 // total height (y), a plane's extent in x and z. A zero size keeps the automatic one.
 // `center` offsets the shape from the object's origin. `color` is linear RGB, 0 to 1.
+//
+// `figure` draws a posed character (head, torso, arms, legs, hands, feet) whose coat is
+// `color`, `size.y` tall (the object's capsule's height when zero) and `size.x` wide; a
+// character with an animator and a capsule is drawn so unless its shape says otherwise (box,
+// sphere, cylinder or plane). `headwear` puts a cap or a hat on a figure, in `accent`.
 
 #include "platform/core/TypeBuilder.h"
 
 namespace sf {
 
-enum class MeshShape { Auto, Box, Sphere, Capsule, Cylinder, Plane };
+enum class MeshShape { Auto, Box, Sphere, Capsule, Cylinder, Plane, Figure };
 std::vector<std::string> choiceNames(MeshShape);
+enum class FigureHeadwear { None, Cap, Hat };
+std::vector<std::string> choiceNames(FigureHeadwear);
 
 class MeshRenderer : public Behaviour {
   SF_COMPONENT(MeshRenderer, Behaviour)
@@ -25,6 +32,8 @@ class MeshRenderer : public Behaviour {
   Vec3 size{0.0f};
   Vec3 center{0.0f};
   Vec3 color{0.72f, 0.72f, 0.70f};
+  FigureHeadwear headwear = FigureHeadwear::None;
+  Vec3 accent{0.12f, 0.12f, 0.13f};
 };
 
 }  // namespace sf

@@ -3,6 +3,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/GoalLine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelCover.h"
 #include "platform/ui/ShowHide.h"
@@ -19,6 +20,7 @@ void registerUiTypes(TypeRegistry& registry) {
   registry.add<Text>();
   registry.add<Slider>();
   registry.add<ShowHide>();
+  registry.add<GoalLine>();
   registry.add<TouchButton>();
   registry.add<UiLayout>();
   registry.add<Image>();

@@ -1,7 +1,10 @@
 #include "platform/window/GameWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#include <cstdint>
+
+#include "platform/window/Gl.h"
 
 namespace sf {
 
@@ -17,14 +20,26 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& settings, std
     return nullptr;
   }
   std::unique_ptr<GameWindow> w(new GameWindow());
+#ifdef __EMSCRIPTEN__
+  // WebGL 2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  w->window_ =
-      SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       settings.width, settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas to the browser's window; the drawing buffer follows it at
+  // the device's pixel ratio.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+  w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
   if (!w->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -34,7 +49,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& settings, std
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
   SDL_GL_SetSwapInterval(0);  // the program paces frames to the clock itself
+#endif
   if (!w->font_.load(FontAtlas::defaultFont(), error)) return nullptr;
   w->renderer_ = std::make_unique<Renderer>();
   if (!w->renderer_->init(w->font_, error)) return nullptr;
@@ -59,8 +76,26 @@ GameWindow::~GameWindow() {
 }
 
 void GameWindow::pollEvents(EventInput& input, const DrawList& shown) {
+  // The mouse is reported in window units, what is drawn in pixels: on a screen of more
+  // than one pixel per unit (a phone's browser) the mouse's place is scaled to pixels.
+  int units = 0, unitsHigh = 0;
+  SDL_GetWindowSize(window_, &units, &unitsHigh);
+  const int pixels = width(), pixelsHigh = height();
+  const bool scaled = units > 0 && unitsHigh > 0 && (units != pixels || unitsHigh != pixelsHigh);
+  auto scale = [&](Sint32& x, Sint32& y) {
+    x = static_cast<Sint32>(static_cast<std::int64_t>(x) * pixels / units);
+    y = static_cast<Sint32>(static_cast<std::int64_t>(y) * pixelsHigh / unitsHigh);
+  };
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input.handle(e, shown);
+  while (SDL_PollEvent(&e)) {
+    if (scaled && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)) {
+      scale(e.button.x, e.button.y);
+    } else if (scaled && e.type == SDL_MOUSEMOTION) {
+      scale(e.motion.x, e.motion.y);
+      scale(e.motion.xrel, e.motion.yrel);
+    }
+    input.handle(e, shown);
+  }
   // A pointer captured for looking is hidden and reports its motion however far it goes.
   if (input.pointerCaptured() != captured_) {
     captured_ = input.pointerCaptured();

@@ -1,13 +1,14 @@
 #include "platform/window/Renderer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/window/FontAtlas.h"
+#include "platform/window/Gl.h"
 
 namespace sf {
 
@@ -110,7 +111,13 @@ enum Mesh { kBox, kSphere, kCylinder, kPlane, kMeshCount };
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
+#ifdef __EMSCRIPTEN__
+  // The same shaders in OpenGL ES 3.0's dialect: its own version line, and a precision.
+  const char* parts[] = {"#version 300 es\nprecision highp float;\n", std::strchr(source, '\n') + 1};
+  glShaderSource(s, 2, parts, nullptr);
+#else
   glShaderSource(s, 1, &source, nullptr);
+#endif
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -234,12 +241,15 @@ struct Renderer::Impl {
         uFogColor = -1, uLineViewProjection = -1, uScreen = -1, uAtlas = -1;
   std::array<GLsizei, kMeshCount> first{}, count{};
   std::array<std::vector<Instance>, kMeshCount> instances;
+  // Translucent primitives (blob shadows), drawn after the opaque ones.
+  std::array<std::vector<Instance>, kMeshCount> translucent;
   std::vector<LineVertex> lines;
   std::vector<UiVertex> ui;
   size_t instanceCapacity = 0, lineCapacity = 0, uiCapacity = 0;
   const FontAtlas* font = nullptr;
 
   void addItem(const DrawItem& item) {
+    auto& instances = item.color.a < 1.0f ? translucent : this->instances;
     switch (item.shape) {
       case DrawShape::Box:
         instances[kBox].push_back({placement(item.position, item.rotation, item.size), item.color});
@@ -445,6 +455,7 @@ bool Renderer::init(const FontAtlas& font, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   for (auto& v : m.instances) v.reserve(1024);
+  for (auto& v : m.translucent) v.reserve(256);
   m.lines.reserve(8192);
   m.ui.reserve(8192);
   return true;
@@ -466,11 +477,14 @@ void Renderer::draw(const DrawList& list) {
 
   const Mat4 viewProjection = list.camera.projection * list.camera.view;
 
-  // Lit primitives, one instanced call per mesh.
+  // Lit primitives, one instanced call per mesh: the opaque ones, then the translucent ones
+  // blended over them without writing depth.
   for (auto& v : m.instances) v.clear();
+  for (auto& v : m.translucent) v.clear();
   for (const DrawItem& item : list.items) m.addItem(item);
   size_t total = 0;
   for (auto& v : m.instances) total += v.size();
+  for (auto& v : m.translucent) total += v.size();
   glUseProgram(m.meshProgram);
   glUniformMatrix4fv(m.uMeshViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(m.uLightDirection, 1, glm::value_ptr(list.light.direction));
@@ -486,24 +500,31 @@ void Renderer::draw(const DrawList& list) {
                  nullptr, GL_STREAM_DRAW);
   }
   size_t offset = 0;
-  for (int mesh = 0; mesh < kMeshCount; ++mesh) {
-    const auto& v = m.instances[mesh];
-    if (v.empty()) continue;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(Instance)),
-                    static_cast<GLsizeiptr>(v.size() * sizeof(Instance)), v.data());
-    for (int col = 0; col < 4; ++col)
-      glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(offset * sizeof(Instance) +
-                                                    static_cast<size_t>(col) * sizeof(Vec4)));
-    glVertexAttribPointer(
-        6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-        reinterpret_cast<void*>(offset * sizeof(Instance) + offsetof(Instance, color)));
-    glDrawElementsInstanced(
-        GL_TRIANGLES, m.count[mesh], GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<size_t>(m.first[mesh]) * sizeof(std::uint32_t)),
-        static_cast<GLsizei>(v.size()));
-    offset += v.size();
-  }
+  auto drawInstances = [&](const std::array<std::vector<Instance>, kMeshCount>& sets) {
+    for (int mesh = 0; mesh < kMeshCount; ++mesh) {
+      const auto& v = sets[mesh];
+      if (v.empty()) continue;
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(Instance)),
+                      static_cast<GLsizeiptr>(v.size() * sizeof(Instance)), v.data());
+      for (int col = 0; col < 4; ++col)
+        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offset * sizeof(Instance) +
+                                                      static_cast<size_t>(col) * sizeof(Vec4)));
+      glVertexAttribPointer(
+          6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<void*>(offset * sizeof(Instance) + offsetof(Instance, color)));
+      glDrawElementsInstanced(
+          GL_TRIANGLES, m.count[mesh], GL_UNSIGNED_INT,
+          reinterpret_cast<void*>(static_cast<size_t>(m.first[mesh]) * sizeof(std::uint32_t)),
+          static_cast<GLsizei>(v.size()));
+      offset += v.size();
+    }
+  };
+  drawInstances(m.instances);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  drawInstances(m.translucent);
+  glDepthMask(GL_TRUE);
 
   // The grid over the ground, then the overlay's lines over everything.
   glEnable(GL_BLEND);
@@ -540,6 +561,8 @@ void Renderer::draw(const DrawList& list) {
   for (const UiItem& item : list.ui) {
     if (item.kind == UiKind::Rect)
       m.quad(item.rect, Vec2{-1.0f}, Vec2{-1.0f}, item.color);
+    else if (item.kind == UiKind::Triangle)
+      for (const Vec2& corner : item.corners) m.ui.push_back({corner, Vec2{-1.0f}, item.color});
     else
       m.text(item);
   }
@@ -565,15 +588,18 @@ void Renderer::draw(const DrawList& list) {
 }
 
 void Renderer::readPixels(int width, int height, std::vector<std::uint8_t>& rgb) const {
-  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  std::vector<std::uint8_t> rows(rgb.size());
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  rgb.resize(pixels * 3);
+  // Read as RGBA, the one format every GL (WebGL 2 too) reads from the default framebuffer.
+  std::vector<std::uint8_t> rows(pixels * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   // GL's rows run from the bottom.
-  size_t stride = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
-                rgb.data() + static_cast<size_t>(y) * stride);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = rows.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+    std::uint8_t* to = rgb.data() + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+  }
 }
 
 bool writePng(const std::string& file, int width, int height,
