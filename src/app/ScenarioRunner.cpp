@@ -13,7 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputState.h"
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/services/AdvertisingService.h"
 #include "platform/services/Application.h"
