@@ -164,6 +164,41 @@ TEST(Typewriter, StartsWhenTheBubbleIsFirstShown) {
   EXPECT_EQ(t.text(), "hi");
 }
 
+// Shows its `bubble` when something enters its trigger, as a dialogue marker does.
+class ShowOnEntry : public Behaviour {
+  SF_COMPONENT(ShowOnEntry, Behaviour)
+ public:
+  SceneObject* bubble = nullptr;
+  void onTriggerEnter(Collider&) override { bubble->setActive(true); }
+};
+SF_DEFINE_COMPONENT(ShowOnEntry)
+
+TEST(Typewriter, ABubbleShownByATriggerNeverShowsItsWholeLineBeforeTyping) {
+  KitFixture t;
+  t.addScene("s", [](Scene& s) {
+    SceneObject& bubble = s.createObject("Bubble");
+    bubble.addComponent<Text>().text = "Hello";
+    bubble.addComponent<AudioSource>();
+    auto& typer = bubble.addComponent<textwritten>();
+    typer.aud = bubble.getComponent<AudioSource>();
+    typer.letterPause = 0.0f;  // a letter a frame
+    bubble.setActive(false);
+    triggerBox(s, "Marker", {0, 1, 0}, {2, 2, 2}, "Untagged").addComponent<ShowOnEntry>().bubble =
+        &bubble;
+    characterBody(placed(s, "Player", {0, 0, -6}));
+  });
+  t.start("s");
+  t.frames(2);
+  t.at("Player").setPosition({0, 0, 0});
+  // Each frame's end, as a frame is drawn: empty while hidden, then typed from "H".
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 10 && seen.size() < 2; ++frame) {
+    t.frames(1);
+    if (t.at("Bubble").activeInHierarchy()) seen.push_back(t.at("Bubble").getComponent<Text>()->text);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"H", "He"}));
+}
+
 TEST(Typewriter, StoppedTimeHoldsTheTypingAfterTheCurrentLetter) {
   Bubble t("abc", 0.2f);
   t.frames(1);

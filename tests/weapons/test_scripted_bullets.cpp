@@ -68,16 +68,21 @@ TEST(bulletMoveJs, LivesItsLifetimeInSecondsAtAnyFrameRate) {
 }
 
 TEST(BulletTarget, MovesTowardTheTargetWithoutOvershootAndStaysWithoutOne) {
-  KitFixture f;
-  f.addScene("s", [](Scene& s) {
-    placed(s, "Target", {0.12f, 0, 0});
-    placed(s, "Marker", {0, 0, 0}).addComponent<BulletTarget>();
-  });
-  f.start("s");
-  const float expected[] = {0.05f, 0.10f, 0.12f, 0.12f};
-  for (float x : expected) {
-    f.frames(1);
-    EXPECT_NEAR(f.at("Marker").position().x, x, 1e-5f);
+  // The target is found when the marker is enabled, wherever either stands in the scene.
+  for (bool markerFirst : {false, true}) {
+    SCOPED_TRACE(markerFirst ? "marker listed before the target" : "target listed first");
+    KitFixture f;
+    f.addScene("s", [markerFirst](Scene& s) {
+      if (markerFirst) placed(s, "Marker", {0, 0, 0}).addComponent<BulletTarget>();
+      placed(s, "Target", {0.12f, 0, 0});
+      if (!markerFirst) placed(s, "Marker", {0, 0, 0}).addComponent<BulletTarget>();
+    });
+    f.start("s");
+    const float expected[] = {0.05f, 0.10f, 0.12f, 0.12f};
+    for (float x : expected) {
+      f.frames(1);
+      EXPECT_NEAR(f.at("Marker").position().x, x, 1e-5f);
+    }
   }
 
   KitFixture g;

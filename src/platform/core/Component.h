@@ -5,10 +5,12 @@
 // class that overrides one replaces its base's handler (call the base explicitly to
 // chain). Order of the lifecycle:
 //   onWake      once, when the object first becomes active (at load for shown objects,
-//               at spawn for active copies), before any start of the scene;
+//               at spawn for active copies), before any start of the scene; by then the
+//               whole hierarchy being shown (the whole scene, at load) is active;
 //   onEnable    each time the component becomes active and enabled;
 //   onStart     once, in the first frame in which the component is active and enabled,
-//               before that frame's per-frame steps;
+//               before that frame's per-frame steps (after the physics step that showed
+//               it, when a step or its contacts did);
 //   onPhysicsStep, onUpdate, onAfterUpdate: per physics step, per frame, after the
 //               frame's updates; only for started, active, enabled components;
 //   onTrigger*, onCollision*: physical contacts, delivered after each physics step;

@@ -69,6 +69,9 @@ void Runtime::runFrame() {
   while (physicsAccumulator_ >= kPhysicsStep - 1e-9) {
     physicsAccumulator_ -= kPhysicsStep;
     scene_->runPhysicsStep(kPhysicsStep);
+    // What the step or its contacts showed starts now, before the next step and before
+    // this frame's per-frame steps.
+    scene_->runStarts();
   }
   scene_->runUpdate();                         // (4)
   scene_->runSequences();                      // (5)

@@ -4,7 +4,8 @@
 //
 // Frame order: (1) frame-begin hooks (input); (2) pending starts; (3) each physics step
 // that is due (scaled-time accumulator, fixed step 0.02 s): physics-step handlers,
-// animators on physics, the simulation, contact callbacks; (4) per-frame steps;
+// animators on physics, the simulation, contact callbacks, then the starts of what they
+// showed; (4) per-frame steps;
 // (5) sequences whose waits are over; (6) navigation agents and per-frame animators with
 // their events; (7) after-update steps; (8) trace hooks; (9) end-of-frame waits;
 // (10) deferred destruction; (11) a requested scene load replaces the scene.

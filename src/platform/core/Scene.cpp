@@ -62,7 +62,12 @@ SceneObject* Scene::findTemplate(std::string_view name) const {
 void Scene::begin() {
   if (begun_) return;
   begun_ = true;
-  for (size_t i = 0; i < roots_.size(); ++i) refreshActive(*roots_[i]);
+  // Every shown object is active before the first wake, so a lookup made in a wake or
+  // enable step sees the whole scene whatever the order of the file.
+  const size_t first = activating_.size();
+  for (SceneObject* root : roots_)
+    if (root->shown_) markActive(*root);
+  wakeMarked(first);
 }
 
 // ---- activation -------------------------------------------------------------------
@@ -75,27 +80,50 @@ void Scene::refreshActive(SceneObject& o) {
 
 void Scene::setActiveRecursive(SceneObject& o, bool active) {
   if (o.template_ || o.active_ == active) return;
-  o.active_ = active;
+  if (active) {
+    // The whole hierarchy first, then its components, as at load.
+    const size_t first = activating_.size();
+    markActive(o);
+    wakeMarked(first);
+    return;
+  }
+  o.active_ = false;
   if (RuntimeObserver* obs = runtime_.observer(); obs && begun_ && !tearingDown_)
-    obs->activeChanged(o, active);
+    obs->activeChanged(o, false);
   // Index loops: handlers may add components or children while we walk.
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
-    if (active) {
-      wakeAndEnable(c);
-    } else {
-      disableComponent(c);
-      sequences_.stopAllOf(&c);
-    }
-    if (o.active_ != active)
-      return;  // a handler flipped the object again; that call finished the job
+    disableComponent(c);
+    sequences_.stopAllOf(&c);
+    if (o.active_) return;  // a handler showed the object again; that call finished the job
   }
   for (size_t i = 0; i < o.children_.size(); ++i) {
-    SceneObject& child = *o.children_[i];
-    setActiveRecursive(child, active && child.shown_);
-    if (o.active_ != active)
-      return;  // a child's handler flipped this object; that call walked the rest
+    setActiveRecursive(*o.children_[i], false);
+    if (o.active_) return;  // a child's handler showed this object; that call walked the rest
   }
+}
+
+void Scene::markActive(SceneObject& o) {
+  if (o.template_ || o.active_) return;
+  o.active_ = true;
+  if (RuntimeObserver* obs = runtime_.observer(); obs && !tearingDown_)
+    obs->activeChanged(o, true);
+  activating_.push_back(&o);
+  for (SceneObject* child : o.children_)
+    if (child->shown_) markActive(*child);
+}
+
+void Scene::wakeMarked(size_t first) {
+  // Handlers may show, hide or add while this runs: an activation they cause marks and wakes
+  // its own objects past `last` and takes them off again before it returns, and an object
+  // hidden on the way is skipped (it wakes when it is shown again).
+  const size_t last = activating_.size();
+  for (size_t i = first; i < last; ++i) {
+    SceneObject& o = *activating_[i];
+    for (size_t k = 0; k < o.components_.size() && o.active_; ++k)
+      wakeAndEnable(*o.components_[k]);
+  }
+  activating_.resize(first);
 }
 
 void Scene::wakeAndEnable(Component& c) {

@@ -112,6 +112,10 @@ class Scene {
   SceneObject& make(std::string name, SceneObject* parent, bool isTemplate);
   void refreshActive(SceneObject& object);
   void setActiveRecursive(SceneObject& object, bool active);
+  /// Marks `object` and its shown descendants active and lists them in `activating_`, with
+  /// no handler called; `wakeMarked` then wakes and enables their components in that order.
+  void markActive(SceneObject& object);
+  void wakeMarked(size_t first);
   void wakeAndEnable(Component& c);
   void disableComponent(Component& c);
   void queueStart(Component& c);
@@ -144,6 +148,7 @@ class Scene {
   Index byName_;
   std::vector<Component*> updates_, physicsSteps_, afterUpdates_, allComponents_;
   std::vector<Component*> pendingStarts_;
+  std::vector<SceneObject*> activating_;  // objects marked active, waiting for their wake
   bool listsDirty_ = false;
   std::vector<SlotId> destroyQueue_;
   SequenceScheduler sequences_;

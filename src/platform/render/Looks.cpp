@@ -553,8 +553,9 @@ void DrawListBuilder::addGoalLine(const GoalLine& goal, const ScreenRect& rect, 
   if (shown >= 0.0 && shown < goal.announceSeconds) {
     // Play begins: the goal, large in the middle of the screen.
     float fade = math::clamp01(static_cast<float>(goal.announceSeconds - shown) / 0.5f);
-    float big = size * 1.7f;
-    ScreenRect banner{window_.x * 0.5f - 460.0f * scale_, window_.y * 0.36f - big, 920.0f * scale_,
+    float big = size * 1.45f;
+    // Between the top corners' HUD and the action buttons, clear of both.
+    ScreenRect banner{window_.x * 0.5f - 430.0f * scale_, window_.y * 0.25f - big, 860.0f * scale_,
                       big * 2.0f};
     out.ui.push_back(rectItem(banner, withAlpha(kStrip, fade)));
     out.ui.push_back(textItem(banner, goal.line(), big, withAlpha(kGoalText, fade)));

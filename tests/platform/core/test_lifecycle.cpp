@@ -240,3 +240,116 @@ TEST(Lifecycle, ComponentsAddedToADyingObjectDieWithIt) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "late.destroy@1"), 8);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "requested.destroy@1"), 1);
 }
+
+namespace {
+
+// Looks up the object named "Target" and the object tagged "Goal" when it wakes and when it
+// is enabled, and notes what it found.
+class Seeker : public Behaviour {
+  SF_COMPONENT(Seeker, Behaviour)
+ public:
+  void look(const char* when) {
+    const bool named = scene().find("Target") != nullptr;
+    const bool tagged = scene().findWithTag("Goal") != nullptr;
+    journal.push_back(std::string(when) + (named ? " named" : " -") + (tagged ? " tagged" : " -"));
+  }
+  void onWake() override { look("wake"); }
+  void onEnable() override { look("enable"); }
+};
+SF_DEFINE_COMPONENT(Seeker)
+
+// Shows the object named "Late" in its first physics step.
+class StepShower : public Behaviour {
+  SF_COMPONENT(StepShower, Behaviour)
+ public:
+  SceneObject* late = nullptr;
+  void onPhysicsStep() override {
+    if (late && !late->activeSelf()) late->setActive(true);
+  }
+};
+SF_DEFINE_COMPONENT(StepShower)
+
+class StepRecorder : public Recorder {
+  SF_COMPONENT(StepRecorder, Recorder)
+ public:
+  void onPhysicsStep() override { note("step"); }
+};
+SF_DEFINE_COMPONENT(StepRecorder)
+
+}  // namespace
+
+TEST(Lifecycle, LookupsInWakeAndEnableSeeTheWholeHierarchyWhateverItsOrder) {
+  // The seeker and its target in every arrangement: at load, in a hidden group shown later,
+  // and in a template's copy. In each, the target object carries the name and the tag.
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> build;
+    std::function<void(Scene&)> play;  // after the load; null: nothing
+  };
+  auto target = [](Scene& s, SceneObject* parent) {
+    s.createObject("Target", parent).setTag("Goal");
+  };
+  const Case cases[] = {
+      {"seeker before the target, both roots",
+       [&](Scene& s) {
+         s.createObject("Seeker").addComponent<Seeker>();
+         target(s, nullptr);
+       },
+       nullptr},
+      {"seeker after the target",
+       [&](Scene& s) {
+         target(s, nullptr);
+         s.createObject("Seeker").addComponent<Seeker>();
+       },
+       nullptr},
+      {"target deep in a later root",
+       [&](Scene& s) {
+         s.createObject("Seeker").addComponent<Seeker>();
+         SceneObject& a = s.createObject("A");
+         target(s, &s.createObject("B", &a));
+       },
+       nullptr},
+      {"a hidden group shown in play, seeker first",
+       [&](Scene& s) {
+         SceneObject& group = s.createObject("Group");
+         s.createObject("Seeker", &group).addComponent<Seeker>();
+         target(s, &group);
+         group.setActive(false);
+       },
+       [](Scene& s) { s.findPath("Group")->setActive(true); }},
+      {"a template's copy, seeker first",
+       [&](Scene& s) {
+         SceneObject& t = s.createTemplate("Kit");
+         s.createObject("Seeker", &t).addComponent<Seeker>();
+         target(s, &t);
+       },
+       [](Scene& s) { s.spawn(*s.findTemplate("Kit")); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    journal.clear();
+    CoreFixture f;
+    f.addScene("s", k.build);
+    Scene& s = f.start("s");
+    if (k.play) k.play(s);
+    EXPECT_EQ(journal, (std::vector<std::string>{"wake named tagged", "enable named tagged"}));
+  }
+}
+
+TEST(Lifecycle, AnObjectShownInAPhysicsStepStartsBeforeTheNextStepAndTheFramesSteps) {
+  journal.clear();
+  CoreFixture f;
+  f.rt.fixFrameRate(25);  // 0.04 s a frame: two physics steps in each frame after the first
+  f.addScene("s", [](Scene& s) {
+    SceneObject& late = s.createObject("Late");
+    late.addComponent<StepRecorder>().id = "late";
+    late.setActive(false);
+    s.createObject("Shower").addComponent<StepShower>().late = &late;
+  });
+  f.start("s");
+  f.frames(2);
+  // Shown in frame 1's first step: started at once, in its second step and its update.
+  EXPECT_EQ(only("late."),
+            (std::vector<std::string>{"late.wake@1", "late.enable@1", "late.start@1",
+                                      "late.step@1", "late.update@1", "late.after@1"}));
+}
