@@ -142,7 +142,7 @@ struct Brawl {
   Brawl() {
     rt.log().setKeepEntries(false);
     AnimatorControllerAsset& ctrl = enemyController(rt);
-    rt.catalogue().add("brawl", [&ctrl](Runtime& r, std::string&) {
+    rt.catalogue().add("brawl", [&ctrl](Runtime& r, Diagnostics&) {
       auto s = std::make_unique<Scene>(r, "brawl");
       s->navigation = NavigationRequest{};
       s->navigation->cellSize = 0.2f;
@@ -217,7 +217,7 @@ struct City {
   explicit City(int scenery) {
     rt.log().setKeepEntries(false);
     AnimatorControllerAsset& ctrl = enemyController(rt);
-    rt.catalogue().add("city", [&ctrl, scenery](Runtime& r, std::string&) {
+    rt.catalogue().add("city", [&ctrl, scenery](Runtime& r, Diagnostics&) {
       auto s = std::make_unique<Scene>(r, "city");
       const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(scenery))));
       const float spacing = 400.0f / static_cast<float>(side);

@@ -89,7 +89,7 @@ struct Level {
   Runtime rt;
   explicit Level(float size = 40.0f) {
     rt.log().setKeepEntries(false);
-    rt.catalogue().add("level", [size](Runtime& r, std::string&) {
+    rt.catalogue().add("level", [size](Runtime& r, Diagnostics&) {
       auto s = std::make_unique<Scene>(r, "level");
       buildLevel(*s, size);
       return s;

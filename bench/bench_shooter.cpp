@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "support/AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/audio/AudioClipAsset.h"
@@ -34,6 +33,7 @@
 #include "platform/services/Light.h"
 #include "player/vShooterMeleeInput.h"
 #include "player/vThirdPersonController.h"
+#include "support/AllocationCounter.h"
 #include "weapons/vAmmoListData.h"
 #include "weapons/vShooterWeapon.h"
 
@@ -103,7 +103,7 @@ struct Firefight {
         &rt.assets().add(std::make_unique<AnimatorControllerAsset>(controller())));
     auto* shot = static_cast<AudioClipAsset*>(
         &rt.assets().add(std::make_unique<AudioClipAsset>("shot", 0.2)));
-    rt.catalogue().add("firefight", [=](Runtime& r, std::string&) {
+    rt.catalogue().add("firefight", [=](Runtime& r, Diagnostics&) {
       auto sp = std::make_unique<Scene>(r, "firefight");
       Scene& s = *sp;
       placed(s, "Ground", {0, -0.5f, 0}).addComponent<BoxCollider>().setSize({200, 1, 200});

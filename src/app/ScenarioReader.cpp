@@ -227,53 +227,7 @@ std::optional<std::string> ScenarioReader::pathForm(const YamlNode& n, const Ctx
   return name(n, c);
 }
 
-namespace {
-
-ScenarioValue valueOf(const YamlNode& n) {
-  ScenarioValue v;
-  v.node = n;
-  switch (n.kind()) {
-    case YamlNode::Kind::Absent:
-    case YamlNode::Kind::Null:
-      return v;
-    case YamlNode::Kind::Scalar:
-      v.text = n.text();
-      v.kind = ScenarioValue::Kind::Text;
-      if (n.quoted()) return v;
-      if (auto b = n.asBool()) {
-        v.kind = ScenarioValue::Kind::Bool;
-        v.boolean = *b;
-      } else if (auto i = n.asInt()) {
-        v.kind = ScenarioValue::Kind::Int;
-        v.integer = *i;
-        v.number = static_cast<double>(*i);
-      } else if (auto f = n.asFloat()) {
-        v.kind = ScenarioValue::Kind::Float;
-        v.number = *f;
-      }
-      return v;
-    case YamlNode::Kind::Sequence:
-      v.kind = ScenarioValue::Kind::List;
-      for (const YamlNode& e : n.elements()) v.list.push_back(valueOf(e));
-      return v;
-    case YamlNode::Kind::Map:
-      v.kind = ScenarioValue::Kind::Map;
-      for (const YamlNode::Entry& e : n.entries()) {
-        v.keys.push_back(e.key.text());
-        v.list.push_back(valueOf(e.value));
-      }
-      return v;
-  }
-  return v;
-}
-
-}  // namespace
-
-ScenarioValue ScenarioReader::value(const YamlNode& n) const {
-  ScenarioValue v = valueOf(n);
-  v.document = document_;
-  return v;
-}
+ScenarioValue ScenarioReader::value(const YamlNode& n) const { return {n, document_}; }
 
 std::optional<PrefValue> ScenarioReader::prefValue(const YamlNode& n, const Ctx& c) const {
   if (n.isScalar()) {

@@ -13,8 +13,8 @@
 #include "app/SessionRecorder.h"
 #include "app/Trace.h"
 #include "app/WindowPlayer.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/Application.h"
@@ -184,7 +184,11 @@ struct BrowserLoop {
       more = session->frame();
       ran |= more;
     }
-    if (ran) more = session->player().show() && more;
+    if (ran) {
+      more = session->player().show() && more;
+      EM_ASM({ if (Module.frameShown) Module.frameShown($0); },
+             static_cast<double>(session->player().framesShown()));
+    }
     if (session->quitting()) more = false;
     syncStore();
     if (more) return;
