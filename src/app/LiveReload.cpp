@@ -5,7 +5,7 @@
 #include "app/GameSession.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/services/Camera.h"
 

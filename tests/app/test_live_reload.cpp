@@ -16,7 +16,7 @@
 #include "app/WindowPlayer.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/Camera.h"
 
