@@ -25,7 +25,9 @@
 //   time limit can only be given as `timeout` there;
 // - `position` and `rotation` may leave out `within` (0.01 units and 0.1 degrees);
 // - `drop`, `click`, `show`, `hide` and `destroy` take the path as a text or as `{object: PATH}`;
-// - `trace` defaults to `[log, scenes]` when left out; `trace: []` shows neither.
+// - `trace` defaults to `[log, scenes]` when left out; `trace: []` shows neither;
+// - `failOnErrors` (default: true for `playthrough_*` files) and `expectedErrors`: see
+//   `Scenario`.
 
 #include <array>
 #include <cstdint>
@@ -567,6 +569,12 @@ struct Scenario {
   std::filesystem::path prefsFile;  ///< resolved like `build`; empty: a fresh store
   AdStock interstitial, rewarded, secondInterstitial;
   std::vector<TraceKind> trace{TraceKind::Log, TraceKind::Scenes};  ///< no repeats, file order
+  /// Whether an error line in the game's log that `expectedErrors` does not name fails the
+  /// run. Unless the file says, it does for play-throughs (files named `playthrough_*`).
+  bool failOnErrors = false;
+  /// Texts of error lines the run expects: an error line that contains one of them is not
+  /// counted against the run.
+  std::vector<std::string> expectedErrors;
   std::vector<Step> steps;
 
   bool traces(TraceKind k) const;

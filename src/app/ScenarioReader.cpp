@@ -8,8 +8,9 @@ namespace sf {
 
 namespace {
 
-const std::vector<std::string> kTopKeys = {"build", "scene",     "frameRate", "seed",  "device",
-                                           "prefs", "prefsFile", "ads",       "trace", "steps"};
+const std::vector<std::string> kTopKeys = {
+    "build", "scene", "frameRate", "seed",         "device",         "prefs",
+    "prefsFile", "ads", "trace",   "failOnErrors", "expectedErrors", "steps"};
 const std::vector<std::string> kAdKinds = {"interstitial", "rewarded", "secondInterstitial"};
 const std::vector<std::string> kTraceKinds = {"log", "scenes",    "active",
                                               "ads", "sequences", "sounds"};
@@ -443,6 +444,18 @@ void ScenarioReader::scenario(const YamlNode& root, Scenario& out) const {
         if (!out.traces(k)) out.trace.push_back(k);
       }
     }
+  }
+  // A play-through is played by input alone: an error line means something in the level is
+  // broken, unless the file names it.
+  out.failOnErrors = out.path.filename().string().starts_with("playthrough_");
+  if (const YamlNode n = root.get("failOnErrors")) {
+    if (auto b = n.readBool(d_, field("failOnErrors"))) out.failOnErrors = *b;
+  }
+  if (const YamlNode n = root.get("expectedErrors"); n && !n.isNull()) {
+    const Ctx ec = field("expectedErrors");
+    if (n.expectSequence(d_, ec, "a list of texts of the error lines the run expects"))
+      for (const YamlNode& e : n.elements())
+        if (auto t = e.readString(d_, ec)) out.expectedErrors.push_back(*t);
   }
   if (const YamlNode n = root.get("steps"); n && !n.isNull()) {
     if (n.expectSequence(d_, field("steps"), "a list of steps")) {
