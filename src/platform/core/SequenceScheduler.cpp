@@ -232,6 +232,7 @@ SequenceHandle SequenceScheduler::start(Sequence seq, Component* owner, std::str
   e.cancelled = false;
   e.filed = Filed::Nowhere;
   e.heapPos = kNone;
+  e.joined = 0;
   ++live_;
   link(slot);
   const SequenceHandle handle{(static_cast<std::uint64_t>(e.generation) << 32) | slot};
@@ -263,12 +264,14 @@ void SequenceScheduler::finish(std::uint32_t slot, bool stopped) {
   Sequence::Handle h = e.handle;
   Component* owner = e.owner;
   const std::string_view name = e.name;
+  const std::uint32_t joined = e.joined;
   // Released before the frame is destroyed: the destructors of its locals may start or
   // stop other sequences.
   release(slot);
   std::exception_ptr error = h.promise().error;
   if (error && !stopped) scene_.runtime().reportException(error, owner);
-  if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(owner, name, false);
+  if (RuntimeObserver* obs = scene_.runtime().observer())
+    for (std::uint32_t i = 0; i <= joined; ++i) obs->sequenceChanged(owner, name, false);
   h.destroy();
 }
 
@@ -309,6 +312,22 @@ bool SequenceScheduler::running(SequenceHandle handle) const {
   const SlotRef ref{static_cast<std::uint32_t>(handle.id & 0xffffffffu),
                     static_cast<std::uint32_t>(handle.id >> 32)};
   return handle && valid(ref) && !entries_[ref.slot].cancelled;
+}
+
+void SequenceScheduler::join(SequenceHandle waiting) {
+  if (!running(waiting)) return;
+  Entry& e = entries_[static_cast<std::uint32_t>(waiting.id & 0xffffffffu)];
+  ++e.joined;
+  if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(e.owner, e.name, true);
+}
+
+bool SequenceScheduler::endJoined(SequenceHandle handle) {
+  if (!running(handle)) return false;
+  Entry& e = entries_[static_cast<std::uint32_t>(handle.id & 0xffffffffu)];
+  if (e.joined == 0) return false;
+  --e.joined;
+  if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(e.owner, e.name, false);
+  return true;
 }
 
 int SequenceScheduler::count(const Component* owner) const {

@@ -33,6 +33,13 @@ class SequenceScheduler {
   void stop(SequenceHandle handle);
   void stopAllOf(const Component* owner);
   bool running(SequenceHandle handle) const;
+  /// Counts another start of the running sequence `waiting`, which its caller knows would
+  /// run the same steps to the same instant, so that no frame is kept for it: the observer
+  /// hears of the start, and `waiting` stands for one more sequence. Its end is told once
+  /// for each sequence it stands for: endJoined() tells one early, the rest when it ends.
+  void join(SequenceHandle waiting);
+  /// Tells the end of one start that joined `handle`; false when none is left.
+  bool endJoined(SequenceHandle handle);
   /// Number of sequences running for `owner` (all when null).
   int count(const Component* owner = nullptr) const;
 
@@ -56,6 +63,7 @@ class SequenceScheduler {
     std::uint32_t prev = kNone, next = kNone;  ///< the owner's other sequences, in start order
     std::uint32_t heapPos = kNone;             ///< index in its clock's heap while filed there
     std::uint8_t clock = 0;                    ///< heap of a seconds wait: 0 scaled, 1 unscaled
+    std::uint32_t joined = 0;                  ///< starts it stands for besides its own
     Filed filed = Filed::Nowhere;
     bool live = false;
     bool running = false;  ///< on the call stack now
