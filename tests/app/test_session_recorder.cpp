@@ -100,7 +100,7 @@ TEST(SessionRecorder, EveryStoredValueReadsBackAsTheSameTypeAndBytes) {
       {"empty", std::string()},
       {"digits", std::string("42")},
       {"quotes", std::string("say \"hi\" and 'bye' \\ back")},
-      {"control bytes", std::string("\x01\t\r\x1b\x7f end", 11)},
+      {"control bytes", std::string("\x01\t\r\x1b\x7f end")},
       {"nul", std::string("a\0b", 3)},
       {"non-ASCII", std::string("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae \xc2\x85 \xc2\x9f \xe2\x80\xa8 \xef\xbb\xbf")},
       {"spaces", std::string("  padded  ")},
