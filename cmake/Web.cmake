@@ -16,9 +16,6 @@ set(SF_WINDOW_LINKED ON)
 # files without end.
 set(SF_BAKE OFF)
 
-# Where the browser build finds the game's data and the font: both are packaged into the
-# page's file system at these paths.
-set(SF_WEB_DATA_DIR "/streetfall" CACHE STRING "The game data folder inside the page's file system")
 # The native program whose traces the node build must match, byte for byte.
 set(SF_NATIVE_STREETFALL "" CACHE FILEPATH "The native streetfall program, for the trace checks")
 
