@@ -14,9 +14,9 @@
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -226,10 +226,10 @@ int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::
   }
   int status = 0;
   for (const std::string& name : session->build().sceneNames()) {
-    std::string error;
-    std::unique_ptr<Scene> scene = session->build().makeScene(session->runtime(), name, error);
+    Diagnostics sceneDiags;
+    std::unique_ptr<Scene> scene = session->build().makeScene(session->runtime(), name, sceneDiags);
     if (!scene) {
-      err << name << ": " << error << "\n";
+      err << sceneDiags.format();
       status = 2;
       continue;
     }

@@ -1,11 +1,11 @@
 #include "app/GameSession.h"
 
 #include "app/AllTypes.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputRuntime.h"
 #include "platform/input/InputState.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/AdvertisingService.h"

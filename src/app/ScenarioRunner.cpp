@@ -56,8 +56,8 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
   Runtime& rt = session_.runtime();
   rt.setObserver(observer_.get());
   auto traceLog = [this](const LogEntry& e) {
-    if (!scenario_.traces(TraceKind::Log)) return;
-    traceLogEntry(trace_, e);
+    if (scenario_.traces(TraceKind::Log)) traceLogEntry(trace_, e);
+    if (e.level == LogLevel::Error) checkError(e);
   };
   // What the set-up reported (a preferences store moved aside, say) comes first.
   for (const LogEntry& e : rt.log().entries()) traceLog(e);
@@ -133,6 +133,16 @@ void ScenarioRunner::record(bool ok, const std::string& what, const std::string&
     trace_.event("expect", "FAIL " + what + " (found " + found + ")",
                  {{"ok", false}, {"line", at}, {"expected", what}, {"found", found}});
   }
+}
+
+void ScenarioRunner::checkError(const LogEntry& e) {
+  if (!scenario_.failOnErrors) return;
+  for (const std::string& expected : scenario_.expectedErrors)
+    if (e.text.find(expected) != std::string::npos) return;
+  std::string found = e.text;
+  if (!e.context.empty()) found += " [" + e.context + "]";
+  record(false, "no error in the log but those in expectedErrors", found,
+         step_ ? lineOf(*step_) : scenario_.sceneLine);
 }
 
 void ScenarioRunner::fail(const std::string& why) {

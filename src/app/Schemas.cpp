@@ -365,6 +365,8 @@ Json scenarioSchema() {
                       {"prefsFile", name()},
                       {"ads", std::move(ads)},
                       {"trace", arrayOf(Json::object({{"enum", Json::strings(ScenarioReader::traceKinds())}}))},
+                      {"failOnErrors", type("boolean")},
+                      {"expectedErrors", arrayOf(Json::object({{"type", "string"}}))},
                       {"steps", Json::object({{"type", Json::strings({"array", "null"})},
                                               {"items", defRef("step")}})}})},
        {"additionalProperties", false},

@@ -58,12 +58,12 @@ class GameBuild {
   virtual bool checkAll(Diagnostics& diags) = 0;
 
   /// Builds scene `name` for `runtime` (what the catalogue's factory does): installs the
-  /// scene's assets and makes its objects, without beginning it. Null, with the errors as
-  /// one text in `error`, when the scene is not in the build or its file is broken. The
+  /// scene's assets and makes its objects, without beginning it. Null, with every error in
+  /// `diags`, when the scene is not in the build or its file is broken. The
   /// parsed file is kept, keyed by path, modification time and size, so a second build of
   /// an unchanged scene only looks at the file's time and size: it neither reads nor parses it.
   virtual std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name,
-                                           std::string& error) = 0;
+                                           Diagnostics& diags) = 0;
 };
 
 /// What checks looked at, each file counted once however many checks read it.

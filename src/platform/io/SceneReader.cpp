@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/io/AssetSet.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/FieldReader.h"
 #include "platform/io/SceneFileResolver.h"
 #include "platform/io/SceneIndex.h"

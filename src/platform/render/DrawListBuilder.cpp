@@ -159,7 +159,7 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) walk(*root, out);
   buildCamera(scene, out);
-  endLooks(out);
+  endLooks(scene, out);
   if (out.items.empty() && !options.topView) {
     out.grid = false;
     out.clearColor = kMenuBackdrop;
@@ -313,7 +313,7 @@ void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
   const size_t first = out.items.size();
   addLook(object, mesh, firstCollider, anySolid, out);
   if (body)
-    addMover(object, first, out);
+    addMover(object, *body, first, out);
   else
     addFootprints(first, out);
 }

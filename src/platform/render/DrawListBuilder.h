@@ -51,6 +51,7 @@ class Animator;
 class AimReticle;
 class GoalLine;
 class MeshRenderer;
+class PhysicsBody;
 class Vitals;
 
 struct DrawOptions {
@@ -119,6 +120,7 @@ class DrawListBuilder {
   struct Mover {
     const SceneObject* object = nullptr;
     Vec3 last{0.0f}, now{0.0f};
+    Vec3 velocity{0.0f};
     bool fast = false, seen = false;
   };
   struct Spark {
@@ -126,10 +128,10 @@ class DrawListBuilder {
     double time = 0.0;
   };
   void beginLooks(Scene& scene);
-  void endLooks(DrawList& out);
+  void endLooks(Scene& scene, DrawList& out);
   void addFigureOf(SceneObject& object, const MeshRenderer* mesh, const Collider* capsule,
                    const Animator* animator, const Vitals* vitals, DrawList& out);
-  void addMover(SceneObject& object, size_t firstItem, DrawList& out);
+  void addMover(SceneObject& object, const PhysicsBody& body, size_t firstItem, DrawList& out);
   /// Keeps the ground footprints of the static items from `firstItem` on, for the minimap.
   void addFootprints(size_t firstItem, const DrawList& out);
   void addShadow(const Vec3& at, float width, float length, const Quat& yaw, float lift,

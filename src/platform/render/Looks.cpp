@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/DrawListBuilder.h"
 #include "platform/services/MeshRenderer.h"
@@ -149,8 +150,9 @@ void DrawListBuilder::beginLooks(Scene& scene) {
   minimapRect_ = ScreenRect{};
 }
 
-void DrawListBuilder::endLooks(DrawList& out) {
-  // Forget what went; a fast body that went (a bullet that hit) leaves a spark.
+void DrawListBuilder::endLooks(Scene& scene, DrawList& out) {
+  // Forget what went; a fast body that went (a bullet) leaves a spark where its flight meets
+  // something within a few physics steps (a bullet that runs out in the air leaves none).
   for (size_t i = 0; i < figures_.size();)
     if (!figures_[i].seen) {
       figures_[i] = figures_.back();
@@ -160,8 +162,13 @@ void DrawListBuilder::endLooks(DrawList& out) {
     }
   for (size_t i = 0; i < movers_.size();)
     if (!movers_[i].seen) {
-      if (movers_[i].fast && sparks_.size() < sparks_.capacity())
-        sparks_.push_back({movers_[i].now, now_});
+      const Mover& gone = movers_[i];
+      float speed = glm::length(gone.velocity);
+      if (gone.fast && speed > 0.0f && sparks_.size() < sparks_.capacity())
+        // From where it was a frame before, so the ray does not start inside what it hit.
+        if (auto hit = Physics::raycast(scene, gone.last, gone.velocity / speed,
+                                        glm::length(gone.now - gone.last) + speed * 0.1f))
+          sparks_.push_back({hit->point, now_});
       movers_[i] = movers_.back();
       movers_.pop_back();
     } else {
@@ -334,7 +341,8 @@ void DrawListBuilder::addShadow(const Vec3& at, float width, float length, const
   out.items.push_back(shadow);
 }
 
-void DrawListBuilder::addMover(SceneObject& object, size_t firstItem, DrawList& out) {
+void DrawListBuilder::addMover(SceneObject& object, const PhysicsBody& body, size_t firstItem,
+                               DrawList& out) {
   Mover* m = nullptr;
   for (Mover& candidate : movers_)
     if (candidate.object == &object) m = &candidate;
@@ -348,15 +356,22 @@ void DrawListBuilder::addMover(SceneObject& object, size_t firstItem, DrawList& 
     m->now = p;
   }
   m->seen = true;
-  float travel = math::distance(m->now, m->last);
-  m->fast = dt_ > 0.0f ? travel / dt_ > kFastSpeed : m->fast;
+  // Fast by its velocity (a bullet drawn in the frame it was fired has not moved yet) or by
+  // how far it went since the last frame.
+  Vec3 travelled = m->now - m->last;
+  m->velocity = body.isKinematic() || dt_ <= 0.0f ? travelled / std::max(dt_, 1e-3f) : body.velocity();
+  if (glm::length(m->velocity) < 1e-4f && dt_ > 0.0f) m->velocity = travelled / dt_;
+  float speed = glm::length(m->velocity);
+  m->fast = speed > kFastSpeed;
   if (m->fast) {
     // A bullet: a short bright streak behind it, in place of its own look.
-    Vec3 dir = travel > 1e-5f ? (m->now - m->last) / travel : math::kForward;
-    float length = std::min(travel, kTracerLength);
+    // Behind it along the way it came; ahead of it while it has not left the muzzle yet.
+    Vec3 dir = m->velocity / speed;
+    float length = std::min(speed / 60.0f, kTracerLength);
+    float side = glm::length(travelled) > 1e-3f ? -0.5f : 0.5f;
     DrawItem tracer;
     tracer.shape = DrawShape::Capsule;
-    tracer.position = m->now - dir * (length * 0.5f);
+    tracer.position = m->now + dir * (length * side);
     tracer.rotation = math::fromToRotation(math::kUp, dir);
     tracer.size = Vec3{0.03f, length + 0.03f, 0.03f};
     tracer.color = kTracer;

@@ -614,11 +614,10 @@ TEST_F(SceneFiles, TwoScenesMayEachDefineAnAssetOfTheSameName) {
   EXPECT_TRUE(build->checkAll(diags)) << diags.format();
   Runtime rt;
   build->install(rt);
-  std::string error;
-  auto first = build->makeScene(rt, "s", error);
-  ASSERT_NE(first, nullptr) << error;
-  auto second = build->makeScene(rt, "Second Scene", error);
-  ASSERT_NE(second, nullptr) << error;
+  auto first = build->makeScene(rt, "s", diags);
+  ASSERT_NE(first, nullptr) << diags.format();
+  auto second = build->makeScene(rt, "Second Scene", diags);
+  ASSERT_NE(second, nullptr) << diags.format();
   EXPECT_DOUBLE_EQ(first->findPath("A")->getComponent<Gadget>()->clip->length(), 1.0);
   EXPECT_DOUBLE_EQ(second->findPath("B")->getComponent<Gadget>()->clip->length(), 2.0);
   // Within what one scene sees, a name still names one asset.
