@@ -42,6 +42,8 @@ struct PlayOptions {
   std::optional<double> frameRate;
   InputDevice device = InputDevice::Keyboard;
   std::filesystem::path record;  // write the session here as a scenario
+  /// Reload the running scene in the window when its file or its asset files are saved.
+  bool reload = false;
   WindowOptions window;
 };
 

@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
   playCmd->add_option("--device", playDevice, "The input device: keyboard, gamepad or touch.")
       ->check(CLI::IsMember({"keyboard", "gamepad", "touch"}));
   playCmd->add_option("--record", playOptions.record, "Write the session as a scenario file.");
+  playCmd->add_flag("--reload", playOptions.reload,
+                    "Check and reload the scene in the window whenever its file or its asset "
+                    "files are saved.");
   windowOptions(playCmd, playOptions.window, playView);
 
   std::vector<std::string> checkFiles;

@@ -111,6 +111,19 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     return describe(scenePath(name), std::string(name), diags) != nullptr;
   }
 
+  std::vector<fs::path> sceneFiles(std::string_view name) const override {
+    std::vector<fs::path> files{scenePath(name)};
+    if (auto it = sceneCache_.find(cacheKey(files.front())); it != sceneCache_.end())
+      for (const auto& [file, stamp] : it->second.assetFiles) files.push_back(file);
+    return files;
+  }
+
+  void forgetScene(std::string_view name) override {
+    for (const fs::path& file : sceneFiles(name))
+      if (file != scenePath(name)) assetCache_.erase(cacheKey(file));
+    sceneCache_.erase(cacheKey(scenePath(name)));
+  }
+
   bool checkAll(Diagnostics& diags) override {
     bool ok = true;
     for (const std::string& name : scenes_) ok = checkScene(name, diags) && ok;
