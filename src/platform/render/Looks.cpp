@@ -321,7 +321,7 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
     look.accent = Vec4{mesh->accent, 1.0f};
   }
   look.build = std::clamp(width / height / kOrdinaryWidth, 0.85f, 1.5f);
-  look.flash = motion.sinceHurt < kFlashSeconds && !dead ? 1.0f : 0.0f;
+  look.flash = motion.sinceHurt < kFlashSeconds ? 1.0f : 0.0f;  // the killing blow too
   addFigure(pose, look, feet, rotation, &object, out.items);
 
   // The shadow: round under a standing figure, long under a fallen one.
