@@ -103,6 +103,7 @@ class Component : public Referenceable {
   friend class SceneObject;
   friend class Scene;
   friend class SequenceScheduler;
+  friend struct Sequence::promise_type;  // a frame is made in its owner's scene
   using SequenceMember = Sequence (Component::*)();
   std::string_view sequenceName(SequenceMember member) const;
 
