@@ -16,15 +16,31 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 #include "platform/core/Ref.h"
 
 namespace sf {
 
-class Component;
-class Scene;
+class FrameSlab;
+
+namespace detail {
+inline thread_local FrameSlab* frameSlab = nullptr;  // where frames are made now
+}  // namespace detail
+
+/// Frames of sequences made while it lives come from `slab` (null: the shared slab).
+class FrameSlabScope {
+ public:
+  explicit FrameSlabScope(FrameSlab* slab) : previous_(detail::frameSlab) {
+    detail::frameSlab = slab;
+  }
+  ~FrameSlabScope() { detail::frameSlab = previous_; }
+  FrameSlabScope(const FrameSlabScope&) = delete;
+  FrameSlabScope& operator=(const FrameSlabScope&) = delete;
+
+ private:
+  FrameSlab* previous_;
+};
 
 enum class WaitKind : std::uint8_t { None, Seconds, UnscaledSeconds, NextFrame, EndOfFrame };
 
@@ -83,24 +99,13 @@ class Sequence {
       return {};
     }
 
-    // Frames come from the slab of the scheduler that will run them (the scene of the
-    // component or scene the sequence belongs to), in size classes 16 bytes apart: starting
-    // sequences in steady play does not touch the heap once the slab is warm, a frame costs
-    // its own size and nothing more, and the memory goes with the scene.
+    // Frames come from a slab of fixed size classes 16 bytes apart (FrameSlab): starting
+    // sequences in steady play does not touch the heap once the slab is warm, and a frame
+    // costs its own size and nothing more. A sequence made under a FrameSlabScope (as the
+    // runtime's ways of starting one by its member or name do) takes its frame from the slab
+    // of its scene's scheduler, so the memory goes with the scene; others from a shared slab.
     static void* operator new(std::size_t size);
-    template <class Self, class... Rest>
-    static void* operator new(std::size_t size, Self& self, Rest&...) {
-      if constexpr (std::is_convertible_v<Self*, const Component*>)
-        return allocateFrame(size, static_cast<const Component*>(&self), nullptr);
-      else if constexpr (std::is_convertible_v<Self*, const Scene*>)
-        return allocateFrame(size, nullptr, static_cast<const Scene*>(&self));
-      else
-        return allocateFrame(size, nullptr, nullptr);
-    }
     static void operator delete(void* p, std::size_t size) noexcept;
-    /// A frame from the slab of `owner`'s scene, or of `scene`; from the slab shared by
-    /// frames that belong to no scene when neither is given (or the owner is not placed).
-    static void* allocateFrame(std::size_t size, const Component* owner, const Scene* scene);
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -142,6 +147,13 @@ inline Wait endOfFrame() { return detail::makeWait(WaitKind::EndOfFrame, 0.0); }
 template <class Clip>
 Wait waitLength(const Ref<Clip>& clip) {
   return waitSeconds(static_cast<double>(clip->length()));
+}
+
+/// The sequence `make` returns, its frame taken from `slab` (null: the shared slab).
+template <class Make>
+Sequence makeSequenceIn(FrameSlab* slab, Make&& make) {
+  FrameSlabScope scope(slab);
+  return make();
 }
 
 /// Identifies a running sequence, to stop it: its scheduler slot and that slot's use count,

@@ -91,14 +91,8 @@ void FrameSlab::release(void* frame, std::size_t size) noexcept {
 }
 
 void* Sequence::promise_type::operator new(std::size_t size) {
-  return FrameSlab::shared().allocate(size);
-}
-
-void* Sequence::promise_type::allocateFrame(std::size_t size, const Component* owner,
-                                            const Scene* scene) {
-  if (owner && owner->object_) scene = &owner->object_->scene();
-  return scene ? const_cast<Scene*>(scene)->sequences().frames_.allocate(size)
-               : FrameSlab::shared().allocate(size);
+  FrameSlab* slab = detail::frameSlab;
+  return (slab ? *slab : FrameSlab::shared()).allocate(size);
 }
 
 void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {

@@ -81,6 +81,8 @@ class SequenceScheduler {
   /// Resumes end-of-frame waits begun before this phase.
   void resumeEndOfFrame();
   void stopAll();
+  /// The slab this scheduler's frames come from.
+  FrameSlab& frameSlab() { return frames_; }
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
@@ -185,8 +187,6 @@ class SequenceScheduler {
   /// Moves the due waits of `heap` into `due_`.
   void takeDue(WaitHeap& heap, double now);
   void resumeBatch(std::vector<SlotRef>& batch);
-
-  friend struct Sequence::promise_type;
 
   Scene& scene_;
   FrameSlab frames_;  // first: the last to go, after every frame

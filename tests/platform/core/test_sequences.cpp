@@ -547,7 +547,7 @@ TEST(Sequences, AFrameMadeForASceneMayOutliveIt) {
     Scene& s = f.start("s");
     Timer& timer = *s.findPath("T")->getComponent<Timer>();
     for (int i = 0; i < 100; ++i) timer.startSequence(&Timer::Wait);  // the slab in use
-    kept = timer.Twice();
+    kept = makeSequenceIn(timer.frameSlab(), [&] { return timer.Twice(); });
     f.frames(3);
   }
   kept = Sequence();
