@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "app/GameSession.h"
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 
 namespace sf::bench {
 

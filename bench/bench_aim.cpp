@@ -7,9 +7,9 @@
 
 #include "BenchSession.h"
 #include "app/GameSession.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputState.h"
-#include "platform/io/Diagnostics.h"
 #include "player/vShooterMeleeInput.h"
 #include "support/AllocationCounter.h"
 

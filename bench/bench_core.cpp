@@ -60,7 +60,7 @@ struct Level {
   Runtime rt;
   explicit Level(int objects, int tagged) {
     rt.log().setKeepEntries(false);
-    rt.catalogue().add("bench", [objects, tagged](Runtime& r, std::string&) {
+    rt.catalogue().add("bench", [objects, tagged](Runtime& r, Diagnostics&) {
       auto s = std::make_unique<Scene>(r, "bench");
       for (int i = 0; i < objects; ++i) {
         SceneObject& o = s->createObject("obj" + std::to_string(i));

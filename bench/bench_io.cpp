@@ -12,13 +12,13 @@
 #include <string>
 
 #include "platform/anim/ClipAsset.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/io/AssetFile.h"
 #include "platform/io/AssetSet.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/io/SceneReader.h"
 #include "platform/io/YamlReader.h"
@@ -120,10 +120,9 @@ void BM_FirstLoad(benchmark::State& state) {
     Runtime rt;
     Diagnostics diags;
     auto build = GameBuild::open(game.dir / "build.yaml", benchTypes(), diags);
-    std::string error;
-    auto scene = build ? build->makeScene(rt, "big", error) : nullptr;
+    auto scene = build ? build->makeScene(rt, "big", diags) : nullptr;
     if (!scene) {
-      state.SkipWithError((diags.format() + error).c_str());
+      state.SkipWithError(diags.format().c_str());
       break;
     }
     benchmark::DoNotOptimize(scene->objectCount());
@@ -172,13 +171,12 @@ void BM_Reload(benchmark::State& state) {
   Runtime rt;
   Diagnostics diags;
   auto build = GameBuild::open(game.dir / "build.yaml", benchTypes(), diags);
-  std::string error;
-  if (!build || !build->makeScene(rt, "big", error)) {
-    state.SkipWithError((diags.format() + error).c_str());
+  if (!build || !build->makeScene(rt, "big", diags)) {
+    state.SkipWithError(diags.format().c_str());
     return;
   }
   for (auto _ : state) {
-    auto scene = build->makeScene(rt, "big", error);
+    auto scene = build->makeScene(rt, "big", diags);
     benchmark::DoNotOptimize(scene->objectCount());
     state.PauseTiming();
     scene.reset();

@@ -7,8 +7,8 @@
 
 #include "BenchSession.h"
 #include "app/GameSession.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "support/AllocationCounter.h"
 

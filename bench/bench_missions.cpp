@@ -6,8 +6,8 @@
 
 #include "BenchSession.h"
 #include "app/GameSession.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Diagnostics.h"
 #include "support/AllocationCounter.h"
 
 using namespace sf;

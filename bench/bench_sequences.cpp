@@ -58,7 +58,7 @@ std::size_t heapInUse() {
 std::unique_ptr<Runtime> sleepers(int objects, int perObject, int tickers) {
   auto rt = std::make_unique<Runtime>();
   rt->log().setKeepEntries(false);
-  rt->catalogue().add("bench", [=](Runtime& r, std::string&) {
+  rt->catalogue().add("bench", [=](Runtime& r, Diagnostics&) {
     auto s = std::make_unique<Scene>(r, "bench");
     for (int i = 0; i < objects; ++i)
       s->createObject("obj" + std::to_string(i)).addComponent<Sleeper>();
@@ -108,7 +108,7 @@ void BM_LoseScreen(benchmark::State& state) {
     Runtime rt;
     rt.log().setKeepEntries(false);
     rt.fixFrameRate(120);
-    rt.catalogue().add("lose", [](Runtime& r, std::string&) {
+    rt.catalogue().add("lose", [](Runtime& r, Diagnostics&) {
       auto s = std::make_unique<Scene>(r, "lose");
       s->createObject("Player").addComponent<Loser>();
       return s;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "support/AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/audio/AudioClipAsset.h"
@@ -34,6 +33,8 @@
 #include "platform/services/Light.h"
 #include "player/vShooterMeleeInput.h"
 #include "player/vThirdPersonController.h"
+#include "support/AllocationCounter.h"
+#include "weapons/ShooterFixture.h"
 #include "weapons/vAmmoListData.h"
 #include "weapons/vShooterWeapon.h"
 
@@ -41,24 +42,12 @@ using namespace sf;
 
 namespace {
 
-SceneObject& placed(Scene& s, const std::string& name, const Vec3& position,
-                    SceneObject* parent = nullptr) {
-  SceneObject& o = s.createObject(name, parent);
-  o.setLocalPosition(position);
-  return o;
-}
+using test::placed;
 
 std::shared_ptr<const AnimatorController> controller() {
   AnimatorController c;
   c.name = "shooter";
-  using K = ParameterKind;
-  for (const char* f : {"MoveSet_ID", "UpperBody_ID", "InputVertical", "InputHorizontal"})
-    c.parameters.push_back({f, K::Float});
-  for (const char* b : {"CanAim", "IsAiming", "isDead", "IsBlocking"})
-    c.parameters.push_back({b, K::Bool});
-  for (const char* i : {"AttackID", "ReloadID", "DefenseID"}) c.parameters.push_back({i, K::Int});
-  for (const char* t : {"Shoot", "Reload", "WeakAttack", "StrongAttack"})
-    c.parameters.push_back({t, K::Trigger});
+  c.parameters = test::ShooterRange::shooterParameters();
   AnimatorLayer base;
   base.name = "Base Layer";
   base.states = {AnimatorState{"Idle", {}, nullptr, {}}, AnimatorState{"Death", {}, nullptr, {}}};
@@ -103,7 +92,7 @@ struct Firefight {
         &rt.assets().add(std::make_unique<AnimatorControllerAsset>(controller())));
     auto* shot = static_cast<AudioClipAsset*>(
         &rt.assets().add(std::make_unique<AudioClipAsset>("shot", 0.2)));
-    rt.catalogue().add("firefight", [=](Runtime& r, std::string&) {
+    rt.catalogue().add("firefight", [=](Runtime& r, Diagnostics&) {
       auto sp = std::make_unique<Scene>(r, "firefight");
       Scene& s = *sp;
       placed(s, "Ground", {0, -0.5f, 0}).addComponent<BoxCollider>().setSize({200, 1, 200});
@@ -129,11 +118,7 @@ struct Firefight {
       SceneObject& p = placed(s, "Player", {0, 0, 0});
       p.setTag("Player");
       p.setLayer(8);
-      p.addComponent<PhysicsBody>().setKinematic(true);
-      auto& capsule = p.addComponent<CapsuleCollider>();
-      capsule.setCenter({0, 0.9f, 0});
-      capsule.setRadius(0.3f);
-      capsule.setHeight(1.8f);
+      test::characterBody(p);
       SceneObject& arm = placed(s, "RightUpperArm", {0.3f, 1.4f, 0}, &p);
       SceneObject& hand = placed(s, "RightHand", {0, -0.2f, 0.3f}, &arm);
       auto& anim = p.addComponent<Animator>();

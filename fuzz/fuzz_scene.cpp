@@ -12,13 +12,13 @@
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/anim/ClipAsset.h"
 #include "platform/audio/AudioClipAsset.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/io/AssetFile.h"
 #include "platform/io/AssetSet.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/SceneReader.h"
 #include "platform/io/YamlReader.h"
 
@@ -148,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto desc = SceneReader::read(doc, options, diags);
   if (desc) {
     Runtime runtime;
-    std::string error;
-    if (auto scene = desc->instantiate(runtime, error)) {
+    if (auto scene = desc->instantiate(runtime, diags)) {
       scene->begin();
       for (SceneObject* t : std::vector<SceneObject*>(scene->templates())) scene->spawn(*t);
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/io/YamlReader.h"
 
 namespace {

@@ -31,7 +31,7 @@
   // after each frame that changed the store and when the page is hidden. One copy runs at a
   // time; a request during it runs once it is done.
   var syncing = false, again = false;
-  var page = window.streetfall = {trace: [], traceLines: 0, storeSaves: 0, ended: null};
+  var page = window.streetfall = {trace: [], traceLines: 0, storeSaves: 0, frames: 0, ended: null};
   function syncStore() {
     if (!page.storeMounted) return;
     if (syncing) { again = true; return; }
@@ -96,6 +96,11 @@
     },
     onRuntimeInitialized: function () { show(''); },
     syncStore: syncStore,
+    // After each refresh that showed a game frame: the count, and when the first came.
+    frameShown: function (count) {
+      page.frames = count;
+      if (page.firstFrameMs === undefined) page.firstFrameMs = performance.now();
+    },
     gameEnded: function (code) {
       page.ended = code;
       syncStore();

@@ -14,9 +14,9 @@
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -101,11 +101,15 @@ Played play(const Scenario& scenario, const std::filesystem::path& buildOverride
     runner.setFrameHook([&shown] { return shown->frame(); });
   }
   RunResult result = runner.run();
+  int status = result.failed == 0 ? 0 : 1;
   if (shown) {
     std::string error;
-    if (!shown->finish(error)) err << "streetfall: " << error << "\n";
+    if (!shown->finish(error)) {
+      err << "streetfall: " << error << "\n";
+      status = 2;
+    }
   }
-  const int status = result.failed == 0 ? 0 : 1;
+  if (!storeClosed(*session, err) && status == 0) status = 1;
   return {status, std::move(result)};
 }
 
@@ -151,6 +155,15 @@ bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic
     return false;
   }
   return true;
+}
+
+bool storeClosed(GameSession& session, std::ostream& err) {
+  const std::filesystem::path file = session.prefs().path();
+  const std::vector<std::string> unwritten = session.closeStore();
+  if (unwritten.empty()) return true;
+  err << "streetfall: progress not saved: " << GameSession::keyList(unwritten)
+      << " could not be written to '" << file.string() << "'\n";
+  return false;
 }
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
@@ -226,10 +239,10 @@ int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::
   }
   int status = 0;
   for (const std::string& name : session->build().sceneNames()) {
-    std::string error;
-    std::unique_ptr<Scene> scene = session->build().makeScene(session->runtime(), name, error);
+    Diagnostics sceneDiags;
+    std::unique_ptr<Scene> scene = session->build().makeScene(session->runtime(), name, sceneDiags);
     if (!scene) {
-      err << name << ": " << error << "\n";
+      err << sceneDiags.format();
       status = 2;
       continue;
     }

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "platform/core/Component.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/FieldReader.h"
 #include "platform/io/LiveSceneResolver.h"
 
@@ -18,7 +18,7 @@ namespace sf {
 
 std::optional<FieldValue> toFieldValue(const ScenarioValue& v, const FieldInfo& f, Runtime& rt,
                                        std::string& error) {
-  if (v.kind == ScenarioValue::Kind::Null) return FieldValue{};
+  if (v.isNull()) return FieldValue{};
   if (f.kind == FieldKind::Event || f.kind == FieldKind::ObjectMap) {
     error = "a scenario cannot set " + f.typeName() + " fields";
     return std::nullopt;

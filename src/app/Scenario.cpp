@@ -451,44 +451,44 @@ std::optional<ExpectStep> ExpectStep::parse(const ScenarioItem& in) {
 
 // --- values and the file ---------------------------------------------------------------------
 
-std::optional<Vec3> ScenarioValue::asVec3() const {
-  if (kind != Kind::List || list.size() != 3) return std::nullopt;
-  for (const ScenarioValue& e : list)
-    if (!e.isNumber()) return std::nullopt;
-  return Vec3(static_cast<float>(list[0].number), static_cast<float>(list[1].number),
-              static_cast<float>(list[2].number));
-}
-
 bool Scenario::traces(TraceKind k) const {
   return std::find(trace.begin(), trace.end(), k) != trace.end();
 }
 
-std::string describe(const ScenarioValue& v) {
-  switch (v.kind) {
-    case ScenarioValue::Kind::Null:
+namespace {
+
+/// A value as the trace shows it: scalars by what they read as (a quoted or other text in
+/// quotes), lists and maps in flow form.
+std::string describeValue(const YamlNode& n) {
+  switch (n.kind()) {
+    case YamlNode::Kind::Absent:
+    case YamlNode::Kind::Null:
       return "null";
-    case ScenarioValue::Kind::Bool:
-      return v.boolean ? "true" : "false";
-    case ScenarioValue::Kind::Int:
-      return std::to_string(v.integer);
-    case ScenarioValue::Kind::Float:
-      return formatNumber(v.number);
-    case ScenarioValue::Kind::Text:
-      return quote(v.text);
-    case ScenarioValue::Kind::List:
-    case ScenarioValue::Kind::Map: {
-      const bool map = v.kind == ScenarioValue::Kind::Map;
-      std::string out = map ? "{" : "[";
-      for (std::size_t i = 0; i < v.list.size(); ++i) {
-        if (i > 0) out += ", ";
-        if (map) out += v.keys[i] + ": ";
-        out += describe(v.list[i]);
+    case YamlNode::Kind::Scalar:
+      if (!n.quoted()) {
+        if (auto b = n.asBool()) return *b ? "true" : "false";
+        if (auto i = n.asInt()) return std::to_string(*i);
+        if (auto f = n.asFloat()) return formatNumber(*f);
       }
-      return out + (map ? "}" : "]");
+      return quote(n.text());
+    case YamlNode::Kind::Sequence: {
+      std::string out = "[";
+      for (const YamlNode& e : n.elements()) out += (out.size() > 1 ? ", " : "") + describeValue(e);
+      return out + "]";
+    }
+    case YamlNode::Kind::Map: {
+      std::string out = "{";
+      for (const YamlNode::Entry& e : n.entries())
+        out += (out.size() > 1 ? ", " : "") + e.key.text() + ": " + describeValue(e.value);
+      return out + "}";
     }
   }
   return "?";
 }
+
+}  // namespace
+
+std::string describe(const ScenarioValue& v) { return describeValue(v.node); }
 
 std::string describe(const Expectation& e) {
   return std::visit([](const auto& x) { return x.describe(); }, e);

@@ -25,7 +25,9 @@
 //   time limit can only be given as `timeout` there;
 // - `position` and `rotation` may leave out `within` (0.01 units and 0.1 degrees);
 // - `drop`, `click`, `show`, `hide` and `destroy` take the path as a text or as `{object: PATH}`;
-// - `trace` defaults to `[log, scenes]` when left out; `trace: []` shows neither.
+// - `trace` defaults to `[log, scenes]` when left out; `trace: []` shows neither;
+// - `failOnErrors` (default: true for `playthrough_*` files) and `expectedErrors`: see
+//   `Scenario`.
 
 #include <array>
 #include <cstdint>
@@ -38,9 +40,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputDevice.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/YamlReader.h"
 
 namespace sf {
@@ -50,23 +52,15 @@ class ScenarioRunner;  // what a step acts on and an expectation looks at: app/S
 
 /// A value written in a scenario for a component field, whose type only the run knows.
 struct ScenarioValue {
-  enum class Kind { Null, Bool, Int, Float, Text, List, Map };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::int64_t integer = 0;
-  double number = 0;  ///< the value of a Float, and of an Int as well
-  /// The scalar as written (for every scalar kind), so a field of text type can take `5`.
-  std::string text;
-  std::vector<ScenarioValue> list;  ///< elements of a List, or values of a Map
-  std::vector<std::string> keys;    ///< keys of a Map, in file order, one per `list` entry
   /// The value as written (kept readable by `document`), which the run reads into a field
   /// with the reader scene files use, once it knows the field's type.
   YamlNode node;
   std::shared_ptr<const YamlDocument> document;
 
-  bool isNumber() const { return kind == Kind::Int || kind == Kind::Float; }
-  /// The value as [x, y, z] when it is a list of three numbers.
-  std::optional<Vec3> asVec3() const;
+  /// Whether the value is `null` (or left out): the unset value.
+  bool isNull() const {
+    return node.kind() == YamlNode::Kind::Absent || node.kind() == YamlNode::Kind::Null;
+  }
 };
 
 /// A value the preferences store holds: an integer or a text.
@@ -575,6 +569,12 @@ struct Scenario {
   std::filesystem::path prefsFile;  ///< resolved like `build`; empty: a fresh store
   AdStock interstitial, rewarded, secondInterstitial;
   std::vector<TraceKind> trace{TraceKind::Log, TraceKind::Scenes};  ///< no repeats, file order
+  /// Whether an error line in the game's log that `expectedErrors` does not name fails the
+  /// run. Unless the file says, it does for play-throughs (files named `playthrough_*`).
+  bool failOnErrors = false;
+  /// Texts of error lines the run expects: an error line that contains one of them is not
+  /// counted against the run.
+  std::vector<std::string> expectedErrors;
   std::vector<Step> steps;
 
   bool traces(TraceKind k) const;

@@ -8,8 +8,9 @@ namespace sf {
 
 namespace {
 
-const std::vector<std::string> kTopKeys = {"build", "scene",     "frameRate", "seed",  "device",
-                                           "prefs", "prefsFile", "ads",       "trace", "steps"};
+const std::vector<std::string> kTopKeys = {
+    "build", "scene", "frameRate", "seed",         "device",         "prefs",
+    "prefsFile", "ads", "trace",   "failOnErrors", "expectedErrors", "steps"};
 const std::vector<std::string> kAdKinds = {"interstitial", "rewarded", "secondInterstitial"};
 const std::vector<std::string> kTraceKinds = {"log", "scenes",    "active",
                                               "ads", "sequences", "sounds"};
@@ -227,53 +228,7 @@ std::optional<std::string> ScenarioReader::pathForm(const YamlNode& n, const Ctx
   return name(n, c);
 }
 
-namespace {
-
-ScenarioValue valueOf(const YamlNode& n) {
-  ScenarioValue v;
-  v.node = n;
-  switch (n.kind()) {
-    case YamlNode::Kind::Absent:
-    case YamlNode::Kind::Null:
-      return v;
-    case YamlNode::Kind::Scalar:
-      v.text = n.text();
-      v.kind = ScenarioValue::Kind::Text;
-      if (n.quoted()) return v;
-      if (auto b = n.asBool()) {
-        v.kind = ScenarioValue::Kind::Bool;
-        v.boolean = *b;
-      } else if (auto i = n.asInt()) {
-        v.kind = ScenarioValue::Kind::Int;
-        v.integer = *i;
-        v.number = static_cast<double>(*i);
-      } else if (auto f = n.asFloat()) {
-        v.kind = ScenarioValue::Kind::Float;
-        v.number = *f;
-      }
-      return v;
-    case YamlNode::Kind::Sequence:
-      v.kind = ScenarioValue::Kind::List;
-      for (const YamlNode& e : n.elements()) v.list.push_back(valueOf(e));
-      return v;
-    case YamlNode::Kind::Map:
-      v.kind = ScenarioValue::Kind::Map;
-      for (const YamlNode::Entry& e : n.entries()) {
-        v.keys.push_back(e.key.text());
-        v.list.push_back(valueOf(e.value));
-      }
-      return v;
-  }
-  return v;
-}
-
-}  // namespace
-
-ScenarioValue ScenarioReader::value(const YamlNode& n) const {
-  ScenarioValue v = valueOf(n);
-  v.document = document_;
-  return v;
-}
+ScenarioValue ScenarioReader::value(const YamlNode& n) const { return {n, document_}; }
 
 std::optional<PrefValue> ScenarioReader::prefValue(const YamlNode& n, const Ctx& c) const {
   if (n.isScalar()) {
@@ -489,6 +444,18 @@ void ScenarioReader::scenario(const YamlNode& root, Scenario& out) const {
         if (!out.traces(k)) out.trace.push_back(k);
       }
     }
+  }
+  // A play-through is played by input alone: an error line means something in the level is
+  // broken, unless the file names it.
+  out.failOnErrors = out.path.filename().string().starts_with("playthrough_");
+  if (const YamlNode n = root.get("failOnErrors")) {
+    if (auto b = n.readBool(d_, field("failOnErrors"))) out.failOnErrors = *b;
+  }
+  if (const YamlNode n = root.get("expectedErrors"); n && !n.isNull()) {
+    const Ctx ec = field("expectedErrors");
+    if (n.expectSequence(d_, ec, "a list of texts of the error lines the run expects"))
+      for (const YamlNode& e : n.elements())
+        if (auto t = e.readString(d_, ec)) out.expectedErrors.push_back(*t);
   }
   if (const YamlNode n = root.get("steps"); n && !n.isNull()) {
     if (n.expectSequence(d_, field("steps"), "a list of steps")) {

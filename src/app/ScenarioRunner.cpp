@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/FieldText.h"
@@ -12,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputState.h"
+#include "platform/core/Diagnostics.h"
+#include "platform/io/GameBuild.h"
 #include "platform/services/AdvertisingService.h"
 #include "platform/services/Application.h"
 #include "platform/services/SecondAdvertisingService.h"
@@ -56,8 +59,8 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
   Runtime& rt = session_.runtime();
   rt.setObserver(observer_.get());
   auto traceLog = [this](const LogEntry& e) {
-    if (!scenario_.traces(TraceKind::Log)) return;
-    traceLogEntry(trace_, e);
+    if (scenario_.traces(TraceKind::Log)) traceLogEntry(trace_, e);
+    if (e.level == LogLevel::Error) checkError(e);
   };
   // What the set-up reported (a preferences store moved aside, say) comes first.
   for (const LogEntry& e : rt.log().entries()) traceLog(e);
@@ -133,6 +136,16 @@ void ScenarioRunner::record(bool ok, const std::string& what, const std::string&
     trace_.event("expect", "FAIL " + what + " (found " + found + ")",
                  {{"ok", false}, {"line", at}, {"expected", what}, {"found", found}});
   }
+}
+
+void ScenarioRunner::checkError(const LogEntry& e) {
+  if (!scenario_.failOnErrors) return;
+  for (const std::string& expected : scenario_.expectedErrors)
+    if (e.text.find(expected) != std::string::npos) return;
+  std::string found = e.text;
+  if (!e.context.empty()) found += " [" + e.context + "]";
+  record(false, "no error in the log but those in expectedErrors", found,
+         step_ ? lineOf(*step_) : scenario_.sceneLine);
 }
 
 void ScenarioRunner::fail(const std::string& why) {
@@ -325,7 +338,12 @@ void DestroyStep::perform(ScenarioRunner& run) const {
   if (SceneObject* o = run.target(path)) run.runtime().scene()->destroy(*o);
 }
 
-void LoadStep::perform(ScenarioRunner& run) const { run.runtime().loadScene(scene); }
+void LoadStep::perform(ScenarioRunner& run) const {
+  const std::vector<std::string>& names = run.session().build().sceneNames();
+  if (std::find(names.begin(), names.end(), scene) == names.end())
+    return run.fail(withSuggestions("the scene '" + scene + "' is not in the build", scene, names));
+  run.runtime().loadScene(scene);
+}
 
 void ExpectStep::perform(ScenarioRunner& run) const {
   std::string found;

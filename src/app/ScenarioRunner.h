@@ -66,6 +66,9 @@ class ScenarioRunner {
   void record(bool ok, const std::string& what, const std::string& found, int line);
   /// The step being performed could not act: counts as a failed expectation.
   void fail(const std::string& why);
+  /// An error line of the game's log: a failed expectation when the scenario fails on
+  /// errors and does not expect this one.
+  void checkError(const LogEntry& e);
   /// Ends the run after the step being performed.
   void stop() { result_.stopped = true; }
 

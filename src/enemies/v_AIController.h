@@ -27,11 +27,11 @@ class v_AIController : public v_AIMotor {
   static void describe(TypeBuilder<v_AIController>& t);
 
   // Authored.
-  Ref<SceneObject> youlose;  // no rule reads it
-  Ref<SceneObject> kick;
-  Ref<SceneObject> punch;
-  Ref<SceneObject> usertalk;
-  Ref<SceneObject> mafiatalk;
+  Ref<SceneObject> youlose;    // no rule reads it
+  Ref<SceneObject> kick;       // the kick button, shown when the boss can be finished
+  Ref<SceneObject> punch;      // the punch button, hidden when the boss drops
+  Ref<SceneObject> usertalk;   // the player's bubble in the boss dialogue
+  Ref<SceneObject> mafiatalk;  // the boss's reply bubble
   Ref<SceneObject> Destroyicon;
 
   // Set by the code.
@@ -46,6 +46,7 @@ class v_AIController : public v_AIMotor {
   /// Starts the boss dialogue.
   void talk();
 
+  /// The boss dialogue after the drop: the boss's reply, then the kick button.
   Sequence mafiatalks();
   Sequence Youwon();
 };

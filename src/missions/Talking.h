@@ -46,15 +46,15 @@ class Talking : public Behaviour {
   /// A fighter's animator: bools "IsStrafing", "Punch", "WeakAattack" ("ShootingMode").
   Ref<Animator> mafiaAnim;
   Ref<SceneObject> Enmy1, Enmy2, Enmy3;  // shown when the dialogue ends
-  Ref<SceneObject> mafia;                // turned to face `gangster` at the start
-  Ref<SceneObject> gangster;
+  Ref<SceneObject> mafia;                // the gang's speaker, facing `gangster` at the start
+  Ref<SceneObject> gangster;             // the player's side's speaker
   /// Plays "Talking" at the start and each turn; its bool "Talk" is cleared by `fight` and
   /// when a collision with the marker ends.
   Ref<Animator> anim;
   /// Its bool "Talk" follows the turns; `fight` plays its state "gansteranim".
   Ref<Animator> gansteranim;
-  Ref<ClipAsset> Animation;          // its length times `gangsterTalking` and `gangsterTalking1`
-  Ref<ClipAsset> animationgagnster;  // its length times `mafiaTalking` and `mafiaTalking1`
+  Ref<ClipAsset> Animation;          // the player's side's turn: times `gangsterTalking`(1)
+  Ref<ClipAsset> animationgagnster;  // the gang's turn: times `mafiaTalking`(1)
   Ref<SceneObject> cam1;             // the play camera
   Ref<SceneObject> cam2;             // the dialogue camera
   Ref<SceneObject> cam3;             // the camera on `boys` ("level4")
@@ -75,13 +75,21 @@ class Talking : public Behaviour {
   void onUpdate() override;
   void onCollisionExit(const Collision& collision) override;
 
+  /// The player's side's turn: shows the player's bubble `usertalk` (not in "ShootingMode").
   Sequence gangsterTalking();
+  /// The gang's turn (timed by `animationgagnster`); then `gangsterTalking` again.
   Sequence mafiaTalking();
+  /// "level4"'s player-side turn: counts it and hands the word to the gang's bubbles.
   Sequence gangsterTalking1();
+  /// "level4"'s gang-side turn: counts it and shows the player's second bubble at turn 2.
   Sequence mafiaTalking1();
+  /// "level4": the camera on the gang (`boys`) with the task, then back to play.
   Sequence TaskAssign();
+  /// "ShootingMode", "ArrivalFightingMain": 6 s in, the enemies come and the dialogue ends.
   Sequence EnemyOpen();
+  /// "ShootingMode": 6 s in, the gang's fighters come ("mafia on fight").
   Sequence amfiaONfight();
+  /// 10 s in: `anim`'s "Talk" is cleared, `gansteranim` plays its state, the play camera is back.
   Sequence fight();
 
  private:

@@ -194,32 +194,29 @@ TEST(Scenario, EachStepKindKeepsItsArguments) {
 TEST(Scenario, SetKeepsTheValueAsWritten) {
   struct Case {
     const char* value;
-    ScenarioValue::Kind kind;
+    bool null;
     const char* described;
   };
   const Case cases[] = {
-      {"false", ScenarioValue::Kind::Bool, "false"},
-      {"7", ScenarioValue::Kind::Int, "7"},
-      {"-2.5", ScenarioValue::Kind::Float, "-2.5"},
-      {"\"7\"", ScenarioValue::Kind::Text, "\"7\""},
-      {"\"No\"", ScenarioValue::Kind::Text, "\"No\""},
-      {"FreeWithStrafe", ScenarioValue::Kind::Text, "\"FreeWithStrafe\""},
-      {"null", ScenarioValue::Kind::Null, "null"},
-      {"[1, 0.5, 2]", ScenarioValue::Kind::List, "[1, 0.5, 2]"},
-      {"{object: A, component: B}", ScenarioValue::Kind::Map, "{object: \"A\", component: \"B\"}"},
+      {"false", false, "false"},
+      {"7", false, "7"},
+      {"-2.5", false, "-2.5"},
+      {"\"7\"", false, "\"7\""},
+      {"\"No\"", false, "\"No\""},
+      {"FreeWithStrafe", false, "\"FreeWithStrafe\""},
+      {"null", true, "null"},
+      {"[1, 0.5, 2]", false, "[1, 0.5, 2]"},
+      {"{object: A, component: B}", false, "{object: \"A\", component: \"B\"}"},
+      {"[[1, \"a\"], {k: null}]", false, "[[1, \"a\"], {k: null}]"},
   };
   for (const Case& c : cases) {
     const auto set = std::get<SetStep>(
         oneStep(std::string("set: {object: P, component: C, field: f, value: ") + c.value + "}"));
-    EXPECT_EQ(set.value.kind, c.kind) << c.value;
+    EXPECT_EQ(set.value.isNull(), c.null) << c.value;
     EXPECT_EQ(describe(set.value), c.described);
+    // The value is the node as written, readable after the scenario's text is gone.
+    EXPECT_TRUE(set.value.document);
   }
-  const auto v =
-      std::get<SetStep>(oneStep("set: {object: P, component: C, field: f, value: [1, 0.5, 2]}"));
-  EXPECT_EQ(v.value.asVec3(), Vec3(1, 0.5f, 2));
-  const auto i = std::get<SetStep>(oneStep("set: {object: P, component: C, field: f, value: 7}"));
-  EXPECT_EQ(i.value.number, 7);  // an integer is also usable where a float is wanted
-  EXPECT_EQ(i.value.text, "7");  // and where a text is
 }
 
 TEST(Scenario, EachExpectationFormParses) {

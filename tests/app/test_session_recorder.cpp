@@ -6,8 +6,8 @@
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "app/SessionRecorder.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/prefs/PreferencesStore.h"
 
 using namespace sf;

@@ -17,9 +17,9 @@
 #include "app/GameSession.h"
 #include "app/SessionRecorder.h"
 #include "app/WindowPlayer.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/ui/Image.h"
 
 using namespace sf;
@@ -52,8 +52,7 @@ class WindowPlayTest : public ::testing::Test {
     player_ = WindowPlayer::open(session_->runtime(), w, error);
     ASSERT_TRUE(player_) << error;
     if (record)  // before the scene starts, as `play --record` does
-      recorder_ =
-          std::make_unique<SessionRecorder>(scene, device, 60.0, session_->prefs());
+      recorder_ = std::make_unique<SessionRecorder>(scene, device, 60.0, session_->prefs());
     ASSERT_TRUE(session_->runtime().startScene(scene));
   }
   void openRoom() {
@@ -221,7 +220,7 @@ std::string describe(const ScreenRect& r) {
 }
 
 TEST_F(WindowPlayTest, TheLevelButtonsTileTheirGridAndEachLockMarksItsOwnButton) {
-  openGame("Level_Seletion");  // a fresh store: levels 2 to 6 locked
+  openGame("Level_Seletion");  // a fresh store: levels 2 to 9 locked
   frames(2);
   std::vector<ScreenRect> buttons;
   for (int n = 1; n <= 9; ++n)
@@ -242,7 +241,7 @@ TEST_F(WindowPlayTest, TheLevelButtonsTileTheirGridAndEachLockMarksItsOwnButton)
     if (item.kind == UiKind::Text && item.text == "locked")
       for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].contains(item.rect.center())) ++marks[i];
-  EXPECT_EQ(marks, (std::vector<int>{0, 1, 1, 1, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(marks, (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 // The shooter's screen as a phone player holds it: the ammunition top-left, pause top-right,

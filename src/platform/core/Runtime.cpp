@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/MissingReference.h"
 #include "platform/core/Scene.h"
 
@@ -36,14 +37,14 @@ void Runtime::loadScene(std::string_view name) { pendingScene_ = std::string(nam
 void Runtime::replaceScene() {
   std::string name = std::move(*pendingScene_);
   pendingScene_.reset();
-  std::string error;
   if (!catalogue_.contains(name)) {
     log_.error("scene '" + name + "' cannot be loaded: it is not in the build");
     return;
   }
-  std::unique_ptr<Scene> next = catalogue_.build(*this, name, error);
+  Diagnostics diags;
+  std::unique_ptr<Scene> next = catalogue_.build(*this, name, diags);
   if (!next) {
-    log_.error("scene '" + name + "' cannot be loaded: " + error);
+    log_.error("scene '" + name + "' cannot be loaded: " + diags.formatOneLine());
     return;
   }
   scene_.reset();  // the old scene's components hear onDisable and onDestroy first

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 
 namespace sf {
@@ -21,18 +22,18 @@ bool SceneCatalogue::contains(std::string_view name) const {
 }
 
 std::unique_ptr<Scene> SceneCatalogue::build(Runtime& runtime, std::string_view name,
-                                             std::string& error) const {
+                                             Diagnostics& diags) const {
   auto it = std::find(names_.begin(), names_.end(), name);
   if (it == names_.end()) {
-    error = "scene '" + std::string(name) + "' is not in the build";
+    diags.add({}, 0, 0, {}, "scene '" + std::string(name) + "' is not in the build");
     return nullptr;
   }
   const Factory& f = factories_[static_cast<size_t>(it - names_.begin())];
   if (!f) {
-    error = "scene '" + std::string(name) + "' has nothing to build it";
+    diags.add({}, 0, 0, {}, "scene '" + std::string(name) + "' has nothing to build it");
     return nullptr;
   }
-  return f(runtime, error);
+  return f(runtime, diags);
 }
 
 void SceneCatalogue::clear() {

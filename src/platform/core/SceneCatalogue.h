@@ -10,13 +10,15 @@
 
 namespace sf {
 
+class Diagnostics;
 class Runtime;
 class Scene;
 
 class SceneCatalogue {
  public:
-  /// Builds the scene, or returns null and sets `error` (e.g. the file is broken).
-  using Factory = std::function<std::unique_ptr<Scene>(Runtime&, std::string& error)>;
+  /// Builds the scene, or returns null with every reason in `diags` (a broken file: each
+  /// error with its file, line, column, object and field).
+  using Factory = std::function<std::unique_ptr<Scene>(Runtime&, Diagnostics& diags)>;
 
   /// Adds or replaces a scene; order of first addition is kept.
   void add(std::string name, Factory factory);
@@ -24,7 +26,9 @@ class SceneCatalogue {
   const std::vector<std::string>& names() const { return names_; }
   /// The first scene of the build, or "" when there is none.
   std::string first() const { return names_.empty() ? std::string() : names_.front(); }
-  std::unique_ptr<Scene> build(Runtime& runtime, std::string_view name, std::string& error) const;
+  /// The scene `name` built by its factory; null, the reasons in `diags`, when it is not in
+  /// the catalogue or cannot be built.
+  std::unique_ptr<Scene> build(Runtime& runtime, std::string_view name, Diagnostics& diags) const;
   void clear();
 
  private:

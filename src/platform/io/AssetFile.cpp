@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/io/YamlReader.h"
 
 namespace sf {

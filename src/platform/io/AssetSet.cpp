@@ -6,7 +6,7 @@
 #include "platform/anim/ClipAsset.h"
 #include "platform/audio/AudioClipAsset.h"
 #include "platform/core/Asset.h"
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 
 namespace sf {
 

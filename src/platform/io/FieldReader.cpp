@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/LayerMask.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/FieldResolver.h"
 #include "platform/io/YamlReader.h"
 

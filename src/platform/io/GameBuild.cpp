@@ -6,12 +6,12 @@
 #include <unordered_map>
 
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/io/AssetFile.h"
 #include "platform/io/AssetSet.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/SceneDescription.h"
 #include "platform/io/SceneReader.h"
 #include "platform/io/YamlReader.h"
@@ -58,17 +58,12 @@ void replay(const std::vector<Diagnostic>& from, Diagnostics& to) {
   for (const Diagnostic& d : from) to.add(d);
 }
 
-/// Every error as one line, for the runtime's log.
-std::string oneLine(const Diagnostics& diags) {
-  std::string text = diags.format();
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  std::replace(text.begin(), text.end(), '\n', ';');
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == ';') out += ' ';
-  }
-  return out;
+/// The settings a build may give.
+const std::string kSettings[] = {"advertisingPublisherId", "developerPageLink",
+                                 "detailsPageLink"};
+
+bool isSetting(std::string_view key) {
+  return std::find(std::begin(kSettings), std::end(kSettings), key) != std::end(kSettings);
 }
 
 /// What a setting with a fixed form must look like, or "" when `value` has it (or the
@@ -105,13 +100,13 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     std::weak_ptr<FileGameBuild> self = weak_from_this();
     for (const std::string& name : scenes_)
       runtime.catalogue().add(
-          name, [self, name](Runtime& r, std::string& error) -> std::unique_ptr<Scene> {
+          name, [self, name](Runtime& r, Diagnostics& diags) -> std::unique_ptr<Scene> {
             auto build = self.lock();
             if (!build) {
-              error = "the game build it belongs to is closed";
+              diags.add({}, 0, 0, {}, "the game build it belongs to is closed");
               return nullptr;
             }
-            return build->makeScene(r, name, error);
+            return build->makeScene(r, name, diags);
           });
   }
 
@@ -124,6 +119,19 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
     return describe(scenePath(name), std::string(name), diags) != nullptr;
   }
 
+  std::vector<fs::path> sceneFiles(std::string_view name) const override {
+    std::vector<fs::path> files{scenePath(name)};
+    if (auto it = sceneCache_.find(cacheKey(files.front())); it != sceneCache_.end())
+      for (const auto& [file, stamp] : it->second.assetFiles) files.push_back(file);
+    return files;
+  }
+
+  void forgetScene(std::string_view name) override {
+    for (const fs::path& file : sceneFiles(name))
+      if (file != scenePath(name)) assetCache_.erase(cacheKey(file));
+    sceneCache_.erase(cacheKey(scenePath(name)));
+  }
+
   bool checkAll(Diagnostics& diags) override {
     bool ok = true;
     for (const std::string& name : scenes_) ok = checkScene(name, diags) && ok;
@@ -131,18 +139,14 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
   }
 
   std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name,
-                                   std::string& error) override {
-    Diagnostics diags;
+                                   Diagnostics& diags) override {
     std::shared_ptr<const SceneDescription> desc;
     if (std::find(scenes_.begin(), scenes_.end(), name) == scenes_.end())
       diags.add(file_.string(), 0, 0, {}, "scene " + inQuotes(name) + " is not in the build");
     else
       desc = describe(scenePath(name), std::string(name), diags);
-    if (!desc) {
-      error = oneLine(diags);
-      return nullptr;
-    }
-    std::unique_ptr<Scene> scene = desc->instantiate(runtime, error);
+    if (!desc) return nullptr;
+    std::unique_ptr<Scene> scene = desc->instantiate(runtime, diags);
     if (scene && scene->navigation) scene->navigation->bakedFile = bakedMeshPath(name).string();
     return scene;
   }
@@ -232,8 +236,10 @@ bool FileGameBuild::read(Diagnostics& diags) {
 
   if (YamlNode map = root.get("settings"); map && !map.isNull()) {
     const DiagnosticContext ctx{{}, {}, "settings"};
-    if (map.expectMap(diags, ctx, "a mapping of setting names to texts"))
+    if (map.expectMap(diags, ctx, "a mapping of setting names to texts")) {
+      map.checkKeys(kSettings, diags, ctx);
       for (const YamlNode::Entry& e : map.entries()) {
+        if (!isSetting(e.key.text())) continue;
         const DiagnosticContext field = ctx.withField("settings." + e.key.text());
         auto v = e.value.readString(diags, field);
         if (!v) continue;
@@ -243,6 +249,7 @@ bool FileGameBuild::read(Diagnostics& diags) {
         }
         settings_[e.key.text()] = *v;
       }
+    }
   }
 
   std::vector<std::shared_ptr<const AssetFile>> files;

@@ -52,18 +52,25 @@ class GameBuild {
   /// service and a factory per scene into `runtime.catalogue()`. The build must outlive
   /// the runtime's use of those factories.
   virtual void install(Runtime& runtime) = 0;
+  /// The files a build of scene `name` reads: its scene file, then the asset files of its
+  /// own that the last read of it named (none before it was read).
+  virtual std::vector<std::filesystem::path> sceneFiles(std::string_view name) const = 0;
+  /// Drops the kept reading of scene `name`'s files, so the next read reads them again: a
+  /// save within one tick of the file system's clock that keeps the size leaves the time and
+  /// size by which a change is otherwise seen as they were.
+  virtual void forgetScene(std::string_view name) = 0;
   /// Reads and checks one scene of the build; every error goes to `diags`.
   virtual bool checkScene(std::string_view name, Diagnostics& diags) = 0;
   /// Checks every scene of the build.
   virtual bool checkAll(Diagnostics& diags) = 0;
 
   /// Builds scene `name` for `runtime` (what the catalogue's factory does): installs the
-  /// scene's assets and makes its objects, without beginning it. Null, with the errors as
-  /// one text in `error`, when the scene is not in the build or its file is broken. The
+  /// scene's assets and makes its objects, without beginning it. Null, with every error in
+  /// `diags`, when the scene is not in the build or its file is broken. The
   /// parsed file is kept, keyed by path, modification time and size, so a second build of
   /// an unchanged scene only looks at the file's time and size: it neither reads nor parses it.
   virtual std::unique_ptr<Scene> makeScene(Runtime& runtime, std::string_view name,
-                                           std::string& error) = 0;
+                                           Diagnostics& diags) = 0;
 };
 
 /// What checks looked at, each file counted once however many checks read it.

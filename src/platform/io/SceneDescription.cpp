@@ -2,11 +2,11 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/io/AssetSet.h"
-#include "platform/io/Diagnostics.h"
 
 namespace sf {
 
@@ -54,7 +54,7 @@ std::string SceneDescription::pathOf(int index) const {
   return path;
 }
 
-std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::string& error) const {
+std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, Diagnostics& diags) const {
   if (assets) assets->install(runtime.assets());
   SlotTables slots;
   slots.assets.reserve(assetUses.size());
@@ -64,7 +64,7 @@ std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::stri
     Asset* a = from ? runtime.assets().find(use.kind, use.name, from->file())
                     : runtime.assets().find(use.kind, use.name);
     if (!a) {
-      error = file + ": " + use.kind + " asset '" + use.name + "' is not loaded";
+      diags.add(file, 0, 0, {}, use.kind + " asset '" + use.name + "' is not loaded");
       return nullptr;
     }
     slots.assets.push_back(a->slotId());
@@ -109,14 +109,13 @@ std::unique_ptr<Scene> SceneDescription::instantiate(Runtime& runtime, std::stri
       ok = f.field->set(c, f.value);
     }
     if (!ok) {
-      Diagnostic d{file,
-                   f.at.line,
-                   f.at.column,
-                   pathOf(components[static_cast<std::size_t>(f.component)].object),
-                   c.type().name + "." + f.field->name,
-                   "the value does not fit this " + f.field->typeName() + " field",
-                   {}};
-      error = Diagnostics::format(d);
+      diags.add({file,
+                 f.at.line,
+                 f.at.column,
+                 pathOf(components[static_cast<std::size_t>(f.component)].object),
+                 c.type().name + "." + f.field->name,
+                 "the value does not fit this " + f.field->typeName() + " field",
+                 {}});
       return nullptr;
     }
   }

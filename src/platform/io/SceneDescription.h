@@ -76,9 +76,9 @@ class SceneDescription {
   std::string pathOf(int index) const;
 
   /// Makes the scene: installs its assets into `runtime.assets()`, creates the objects,
-  /// templates and components, then sets the fields. Returns null with `error` set when a
+  /// templates and components, then sets the fields. Returns null, the reason in `diags`, when a
   /// value does not fit its field (a whole number too large for it) or an asset is gone.
-  std::unique_ptr<Scene> instantiate(Runtime& runtime, std::string& error) const;
+  std::unique_ptr<Scene> instantiate(Runtime& runtime, Diagnostics& diags) const;
 };
 
 }  // namespace sf

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 
 namespace sf {
 

@@ -37,8 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Math.h"
-#include "platform/io/Diagnostics.h"
 
 namespace sf {
 

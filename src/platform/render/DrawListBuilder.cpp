@@ -5,6 +5,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -80,6 +81,12 @@ Vec3 shapeSize(const ColliderDef& d) {
   return d.size;
 }
 
+/// The component as a T when its type is T or derives from it.
+template <class T>
+const T* as(const Component* c, const TypeInfo& type) {
+  return type.isA(T::staticType()) ? static_cast<const T*>(c) : nullptr;
+}
+
 bool hearsPointer(const SceneObject& o) {
   for (const auto& c : o.components())
     if (dynamic_cast<const PointerHandler*>(c.get()) && c->enabled()) return true;
@@ -152,7 +159,7 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) walk(*root, out);
   buildCamera(scene, out);
-  endLooks(out);
+  endLooks(scene, out);
   if (out.items.empty() && !options.topView) {
     out.grid = false;
     out.clearColor = kMenuBackdrop;
@@ -268,42 +275,45 @@ void DrawListBuilder::addObject(SceneObject& object, DrawList& out) {
   const Vitals* vitals = nullptr;
   const PhysicsBody* body = nullptr;
   bool anySolid = false;
+  // Kinds are told by the components' own type descriptions: a walk up a short chain of
+  // pointers, where a failed dynamic_cast compares type names all the way up.
   for (const auto& c : object.components()) {
     const Component* component = c.get();
-    if (auto* m = dynamic_cast<const MeshRenderer*>(component)) {
+    const TypeInfo& type = component->type();
+    if (auto* m = as<MeshRenderer>(component, type)) {
       // A look switched off hides the object; its colliders are not drawn in its place.
       if (!m->enabled()) return;
       if (!mesh) mesh = m;
-    } else if (auto* col = dynamic_cast<const Collider*>(component)) {
+    } else if (auto* col = as<Collider>(component, type)) {
       if (!firstCollider) firstCollider = col;
       if (col->enabled() && !col->isTrigger()) anySolid = true;
-      if (!capsule && dynamic_cast<const CapsuleCollider*>(col)) capsule = col;
-    } else if (auto* a = dynamic_cast<const Animator*>(component)) {
+      if (!capsule && type.isA(CapsuleCollider::staticType())) capsule = col;
+    } else if (auto* a = as<Animator>(component, type)) {
       animator = a;
-    } else if (auto* b = dynamic_cast<const PhysicsBody*>(component)) {
+    } else if (auto* b = as<PhysicsBody>(component, type)) {
       body = b;
-    } else if (auto* icon = dynamic_cast<const MinimapItem*>(component)) {
+    } else if (auto* icon = as<MinimapItem>(component, type)) {
       if (icon->enabled() && !icon->iconRemoved()) icons_.push_back(&object);
-    } else if (auto* panel = dynamic_cast<const PanelCover*>(component)) {
+    } else if (auto* panel = as<PanelCover>(component, type)) {
       if (panel->enabled()) covered_ = true;
     }
-    if (!vitals) vitals = dynamic_cast<const Vitals*>(component);
   }
   // A character: an animator and a capsule (its collider or its look), unless the look asks
-  // for another shape; or a look that asks for a figure.
-  if (mesh && mesh->shape == MeshShape::Figure) {
-    addFigureOf(object, mesh, capsule, animator, vitals, out);
-    return;
-  }
-  if (animator && (capsule || (mesh && mesh->shape == MeshShape::Capsule)) &&
-      (!mesh || mesh->shape == MeshShape::Auto || mesh->shape == MeshShape::Capsule)) {
+  // for another shape; or a look that asks for a figure. Its health is asked of characters
+  // only (a cast across the class tree costs more than one down it).
+  bool figure = (mesh && mesh->shape == MeshShape::Figure) ||
+                (animator && (capsule || (mesh && mesh->shape == MeshShape::Capsule)) &&
+                 (!mesh || mesh->shape == MeshShape::Auto || mesh->shape == MeshShape::Capsule));
+  if (figure) {
+    for (const auto& c : object.components())
+      if (!vitals) vitals = dynamic_cast<const Vitals*>(c.get());
     addFigureOf(object, mesh, capsule, animator, vitals, out);
     return;
   }
   const size_t first = out.items.size();
   addLook(object, mesh, firstCollider, anySolid, out);
   if (body)
-    addMover(object, first, out);
+    addMover(object, *body, first, out);
   else
     addFootprints(first, out);
 }
@@ -591,10 +601,12 @@ void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect
   ScreenRect screen = toScreen(rect);
   // The HUD: an aim canvas (reticle, ammunition) and the goal line, left off while a covering
   // panel shows; the current reticle is a cross.
+  // Only a group (an element with children) is asked for an aim canvas: that cast goes
+  // across the class tree.
   const AimReticle* aim = nullptr;
   for (const auto& c : element.components()) {
-    if (!aim) aim = dynamic_cast<const AimReticle*>(c.get());
-    if (auto* goal = dynamic_cast<const GoalLine*>(c.get()); goal && goal->enabled()) {
+    if (!aim && !element.children().empty()) aim = dynamic_cast<const AimReticle*>(c.get());
+    if (auto* goal = as<GoalLine>(c.get(), c->type()); goal && goal->enabled()) {
       if (!covered_) addGoalLine(*goal, screen, out);
       return;
     }

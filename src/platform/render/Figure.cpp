@@ -297,7 +297,7 @@ void addFigure(const FigurePose& p, const FigureLook& look, const Vec3& position
   for (int i = 0; i < 2; ++i) {
     put.limb(p.shoulder[i], p.elbow[i], 0.07f * h * b, coat);
     put.limb(p.elbow[i], p.hand[i], 0.058f * h * b, coat);
-    put.part(DrawShape::Sphere, p.hand[i], math::kIdentity, Vec3{0.055f * h}, skin);
+    put.part(DrawShape::Sphere, p.hand[i], math::kIdentity, Vec3{0.07f * h}, skin);
   }
   // Head, and what it wears.
   put.part(DrawShape::Sphere, p.head, p.torso, Vec3{kHeadDiameter * h * 0.92f, kHeadDiameter * h, kHeadDiameter * h}, skin);

@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/DrawListBuilder.h"
 #include "platform/services/MeshRenderer.h"
@@ -52,6 +53,7 @@ const Vec4 kGoalText{1.0f, 0.93f, 0.62f, 1.0f};
 const Vec4 kAimValid{0.35f, 1.0f, 0.45f, 1.0f};
 const Vec4 kAimInvalid{1.0f, 0.30f, 0.25f, 1.0f};
 const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
+const Vec4 kGunMetal{0.12f, 0.12f, 0.13f, 1.0f};
 constexpr std::string_view kHealthLabel = "HP";
 
 UiItem rectItem(const ScreenRect& r, const Vec4& color) {
@@ -149,8 +151,9 @@ void DrawListBuilder::beginLooks(Scene& scene) {
   minimapRect_ = ScreenRect{};
 }
 
-void DrawListBuilder::endLooks(DrawList& out) {
-  // Forget what went; a fast body that went (a bullet that hit) leaves a spark.
+void DrawListBuilder::endLooks(Scene& scene, DrawList& out) {
+  // Forget what went; a fast body that went (a bullet) leaves a spark where its flight meets
+  // something within a few physics steps (a bullet that runs out in the air leaves none).
   for (size_t i = 0; i < figures_.size();)
     if (!figures_[i].seen) {
       figures_[i] = figures_.back();
@@ -160,8 +163,13 @@ void DrawListBuilder::endLooks(DrawList& out) {
     }
   for (size_t i = 0; i < movers_.size();)
     if (!movers_[i].seen) {
-      if (movers_[i].fast && sparks_.size() < sparks_.capacity())
-        sparks_.push_back({movers_[i].now, now_});
+      const Mover& gone = movers_[i];
+      float speed = glm::length(gone.velocity);
+      if (gone.fast && speed > 0.0f && sparks_.size() < sparks_.capacity())
+        // From where it was a frame before, so the ray does not start inside what it hit.
+        if (auto hit = Physics::raycast(scene, gone.last, gone.velocity / speed,
+                                        glm::length(gone.now - gone.last) + speed * 0.1f))
+          sparks_.push_back({hit->point, now_});
       movers_[i] = movers_.back();
       movers_.pop_back();
     } else {
@@ -209,8 +217,8 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
   Vec3 centre{0.0f};
   bool fromCapsule = false;
   if (mesh && mesh->size != Vec3{0.0f}) {
-    height = mesh->size.y * scale.y;
-    width = mesh->size.x * scale.x;
+    height = std::abs(mesh->size.y) * scale.y;
+    width = std::abs(mesh->size.x) * scale.x;
     centre = mesh->center;
     fromCapsule = mesh->shape == MeshShape::Capsule;
   } else if (capsule) {
@@ -219,6 +227,11 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
     width = d.radius * 2.0f;
     centre = capsule->center();
     fromCapsule = true;
+  }
+  // A look too small (or scaled to nothing) to pose is drawn at the ordinary size.
+  if (!(height > 0.05f) || !(width > 0.01f)) {
+    height = kDefaultHeight;
+    width = kDefaultHeight * kOrdinaryWidth;
   }
   const Quat rotation = object.rotation();
   Vec3 feet = object.transformPoint(centre);
@@ -309,8 +322,27 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
     look.accent = Vec4{mesh->accent, 1.0f};
   }
   look.build = std::clamp(width / height / kOrdinaryWidth, 0.85f, 1.5f);
-  look.flash = motion.sinceHurt < kFlashSeconds && !dead ? 1.0f : 0.0f;
+  look.flash = motion.sinceHurt < kFlashSeconds ? 1.0f : 0.0f;  // the killing blow too
   addFigure(pose, look, feet, rotation, &object, out.items);
+  // What the right hand holds (a gun below its bone): a dark grip and barrel in the fist,
+  // along the gun's own line while aiming, else along the forearm.
+  if (animator && !dead)
+    if (const SceneObject* hand = animator->bone("RightHand"); hand && !hand->children().empty()) {
+      const SceneObject* held = hand->children().front();
+      const int r = FigurePose::kRight;
+      Vec3 fist = feet + rotation * pose.hand[r];
+      Vec3 along = rotation * math::normalized(pose.hand[r] - pose.elbow[r]);
+      Quat turn = action == FigureAction::Aim ? held->rotation()
+                                               : math::lookRotation(along, rotation * math::kUp);
+      DrawItem gun;
+      gun.shape = DrawShape::Box;
+      gun.object = &object;
+      gun.color = kGunMetal;
+      gun.rotation = turn;
+      gun.size = Vec3{0.045f, 0.075f, 0.2f} * (height / kDefaultHeight);
+      gun.position = fist + turn * Vec3{0.0f, 0.02f, 0.07f} * (height / kDefaultHeight);
+      out.items.push_back(gun);
+    }
 
   // The shadow: round under a standing figure, long under a fallen one.
   float fallen = 1.0f - std::abs(math::up(pose.body).y);
@@ -334,7 +366,8 @@ void DrawListBuilder::addShadow(const Vec3& at, float width, float length, const
   out.items.push_back(shadow);
 }
 
-void DrawListBuilder::addMover(SceneObject& object, size_t firstItem, DrawList& out) {
+void DrawListBuilder::addMover(SceneObject& object, const PhysicsBody& body, size_t firstItem,
+                               DrawList& out) {
   Mover* m = nullptr;
   for (Mover& candidate : movers_)
     if (candidate.object == &object) m = &candidate;
@@ -348,15 +381,22 @@ void DrawListBuilder::addMover(SceneObject& object, size_t firstItem, DrawList& 
     m->now = p;
   }
   m->seen = true;
-  float travel = math::distance(m->now, m->last);
-  m->fast = dt_ > 0.0f ? travel / dt_ > kFastSpeed : m->fast;
+  // Fast by its velocity (a bullet drawn in the frame it was fired has not moved yet) or by
+  // how far it went since the last frame.
+  Vec3 travelled = m->now - m->last;
+  m->velocity = body.isKinematic() || dt_ <= 0.0f ? travelled / std::max(dt_, 1e-3f) : body.velocity();
+  if (glm::length(m->velocity) < 1e-4f && dt_ > 0.0f) m->velocity = travelled / dt_;
+  float speed = glm::length(m->velocity);
+  m->fast = speed > kFastSpeed;
   if (m->fast) {
     // A bullet: a short bright streak behind it, in place of its own look.
-    Vec3 dir = travel > 1e-5f ? (m->now - m->last) / travel : math::kForward;
-    float length = std::min(travel, kTracerLength);
+    // Behind it along the way it came; ahead of it while it has not left the muzzle yet.
+    Vec3 dir = m->velocity / speed;
+    float length = std::min(speed / 60.0f, kTracerLength);
+    float side = glm::length(travelled) > 1e-3f ? -0.5f : 0.5f;
     DrawItem tracer;
     tracer.shape = DrawShape::Capsule;
-    tracer.position = m->now - dir * (length * 0.5f);
+    tracer.position = m->now + dir * (length * side);
     tracer.rotation = math::fromToRotation(math::kUp, dir);
     tracer.size = Vec3{0.03f, length + 0.03f, 0.03f};
     tracer.color = kTracer;
@@ -553,8 +593,9 @@ void DrawListBuilder::addGoalLine(const GoalLine& goal, const ScreenRect& rect, 
   if (shown >= 0.0 && shown < goal.announceSeconds) {
     // Play begins: the goal, large in the middle of the screen.
     float fade = math::clamp01(static_cast<float>(goal.announceSeconds - shown) / 0.5f);
-    float big = size * 1.7f;
-    ScreenRect banner{window_.x * 0.5f - 460.0f * scale_, window_.y * 0.36f - big, 920.0f * scale_,
+    float big = size * 1.45f;
+    // Between the top corners' HUD and the action buttons, clear of both.
+    ScreenRect banner{window_.x * 0.5f - 430.0f * scale_, window_.y * 0.25f - big, 860.0f * scale_,
                       big * 2.0f};
     out.ui.push_back(rectItem(banner, withAlpha(kStrip, fade)));
     out.ui.push_back(textItem(banner, goal.line(), big, withAlpha(kGoalText, fade)));

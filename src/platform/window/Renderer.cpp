@@ -107,7 +107,7 @@ struct UiVertex {
 };
 
 // Meshes in the one vertex buffer, unit sized (bounding box 1 x 1 x 1, centred).
-enum Mesh { kBox, kSphere, kCylinder, kPlane, kMeshCount };
+enum Mesh { kBox, kSphere, kCylinder, kPlane, kCapsuleEnd, kMeshCount };
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
@@ -162,23 +162,32 @@ void addBox(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx) {
     }
 }
 
-void addSphere(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx) {
-  constexpr int kRings = 12, kSegments = 20;
+void addSphereOf(int rings, int segments, std::vector<MeshVertex>& v,
+                 std::vector<std::uint32_t>& idx) {
   auto base = static_cast<std::uint32_t>(v.size());
-  for (int r = 0; r <= kRings; ++r) {
-    float phi = glm::pi<float>() * static_cast<float>(r) / kRings;
-    for (int s = 0; s <= kSegments; ++s) {
-      float theta = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+  for (int r = 0; r <= rings; ++r) {
+    float phi = glm::pi<float>() * static_cast<float>(r) / rings;
+    for (int s = 0; s <= segments; ++s) {
+      float theta = glm::two_pi<float>() * static_cast<float>(s) / segments;
       Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
       v.push_back({n * 0.5f, n});
     }
   }
-  for (int r = 0; r < kRings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
-      std::uint32_t a = base + static_cast<std::uint32_t>(r * (kSegments + 1) + s);
-      std::uint32_t b = a + kSegments + 1;
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      std::uint32_t a = base + static_cast<std::uint32_t>(r * (segments + 1) + s);
+      std::uint32_t b = a + segments + 1;
       idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
     }
+}
+
+void addSphere(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx) {
+  addSphereOf(12, 20, v, idx);
+}
+
+// The round ends of capsules (figures' limbs, tracers): small on screen, so coarser.
+void addCapsuleEnd(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx) {
+  addSphereOf(6, 10, v, idx);
 }
 
 void addCylinder(std::vector<MeshVertex>& v, std::vector<std::uint32_t>& idx) {
@@ -275,7 +284,7 @@ struct Renderer::Impl {
             {placement(item.position, item.rotation, Vec3{item.size.x, body, item.size.z}),
              item.color});
         for (Vec3 end : {item.position + up, item.position - up})
-          instances[kSphere].push_back(
+          instances[kCapsuleEnd].push_back(
               {placement(end, item.rotation, Vec3{item.size.x, d, item.size.z}), item.color});
         break;
       }
@@ -375,6 +384,7 @@ bool Renderer::init(const FontAtlas& font, std::string& error) {
   mesh(kSphere, addSphere);
   mesh(kCylinder, addCylinder);
   mesh(kPlane, addPlane);
+  mesh(kCapsuleEnd, addCapsuleEnd);
 
   glGenVertexArrays(1, &m.meshVao);
   glBindVertexArray(m.meshVao);

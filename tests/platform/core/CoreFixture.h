@@ -17,7 +17,7 @@ struct CoreFixture {
 
   /// Adds a scene whose objects `build` makes.
   void addScene(const std::string& name, std::function<void(Scene&)> build) {
-    rt.catalogue().add(name, [name, build](Runtime& r, std::string&) {
+    rt.catalogue().add(name, [name, build](Runtime& r, Diagnostics&) {
       auto s = std::make_unique<Scene>(r, name);
       build(*s);
       return s;

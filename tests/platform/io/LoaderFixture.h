@@ -16,11 +16,11 @@
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/anim/ClipAsset.h"
 #include "platform/audio/AudioClipAsset.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeBuilder.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/io/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 
 namespace sf::test {

@@ -1,4 +1,4 @@
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/CoreFixture.h"
@@ -38,6 +39,21 @@ class Health : public Behaviour, public Vitals {
 };
 SF_DEFINE_COMPONENT(Health)
 
+/// An aim canvas as the view reads it: its reticle, valid or not, at the centre or over a point.
+class Aim : public Behaviour, public AimReticle {
+  SF_COMPONENT(Aim, Behaviour)
+ public:
+  static void describe(TypeBuilder<Aim>&) {}
+  SceneObject* reticle = nullptr;
+  bool valid = false, onPoint = false;
+  Vec3 point{0.0f};
+  const SceneObject* reticleObject() const override { return reticle; }
+  bool reticleValid() const override { return valid; }
+  bool reticleOnWorldPoint() const override { return onPoint; }
+  Vec3 reticleWorldPoint() const override { return point; }
+};
+SF_DEFINE_COMPONENT(Aim)
+
 const Vec4 kWalkerCoat{0.8f, 0.2f, 0.2f, 1.0f};
 
 struct LooksTest : ::testing::Test, CoreFixture {
@@ -45,6 +61,8 @@ struct LooksTest : ::testing::Test, CoreFixture {
   DrawList list;
   SceneObject *player = nullptr, *walker = nullptr, *stander = nullptr;
   SceneObject *ahead = nullptr, *right = nullptr, *panel = nullptr, *goal = nullptr;
+  SceneObject* crate = nullptr;
+  Aim* aim = nullptr;
 
   static SceneObject& character(Scene& s, const char* name, Vec3 at, Vec3 coat) {
     SceneObject& o = s.createObject(name);
@@ -76,8 +94,16 @@ struct LooksTest : ::testing::Test, CoreFixture {
       right = &s.createObject("East");
       right->setPosition(Vec3{5.0f, 0.0f, 0.0f});
       right->addComponent<MinimapItem>();
+      // A character whose look asks for a box is a box.
+      crate = &character(s, "Crate", Vec3{4.0f, 0.0f, 6.0f}, Vec3{0.5f});
+      crate->getComponent<MeshRenderer>()->shape = MeshShape::Box;
       SceneObject& canvas = s.createObject("Canvas");
       canvas.addComponent<Canvas>();
+      SceneObject& aimGroup = s.createObject("Aim", &canvas);
+      aim = &aimGroup.addComponent<Aim>();
+      aim->reticle = &s.createObject("Reticle", &aimGroup);
+      aim->reticle->addComponent<Image>();
+      aim->reticle->addComponent<UiLayout>().size = Vec2{10.0f, 10.0f};
       goal = &s.createObject("Goal", &canvas);
       auto& line = goal->addComponent<GoalLine>();
       line.text = "Targets left: {count}";
@@ -154,6 +180,71 @@ TEST_F(LooksTest, AWalkingFiguresLimbsMoveWhileAStandingOnesFeetStayPut) {
   EXPECT_LT(glm::length(standAfter.second - standBefore.second), 0.01f);
 }
 
+TEST_F(LooksTest, CharactersAreFiguresUnlessTheirLookSaysOtherwise) {
+  build();
+  EXPECT_GE(partsOf(walker).size(), 15u) << "an animator and a capsule: a figure";
+  ASSERT_EQ(partsOf(crate).size(), 1u) << "a box look keeps its box";
+  EXPECT_EQ(partsOf(crate)[0].shape, DrawShape::Box);
+  // Every figure stands on a translucent shadow.
+  int shadows = 0;
+  for (const DrawItem& i : list.items)
+    if (i.color.a < 1.0f && i.color.r == 0.0f) ++shadows;
+  EXPECT_EQ(shadows, 3) << "the player, the walker and the stander";
+
+  // A figure look of no height, or scaled to nothing, is posed at the ordinary size.
+  for (Vec3 size : {Vec3{0.6f, 0.0f, 0.6f}, Vec3{-0.6f, -1.8f, 0.6f}}) {
+    auto* look = stander->getComponent<MeshRenderer>();
+    look->shape = MeshShape::Figure;
+    look->size = size;
+    stander->setLocalScale(size.y < 0.0f ? Vec3{0.0f} : Vec3{1.0f});
+    build();
+    std::vector<DrawItem> parts = partsOf(stander);
+    ASSERT_GE(parts.size(), 15u);
+    for (const DrawItem& p : parts) {
+      EXPECT_TRUE(std::isfinite(p.position.x + p.position.y + p.position.z));
+      EXPECT_TRUE(std::isfinite(p.size.x + p.size.y + p.size.z) && p.size.y > 0.0f);
+    }
+  }
+}
+
+TEST_F(LooksTest, TheReticleIsACrossThatShowsWhetherTheAimIsValid) {
+  auto crossAt = [&](Vec4 color) {
+    Vec2 sum{0.0f};
+    int n = 0;
+    for (const UiItem& u : list.ui)
+      if (u.kind == UiKind::Rect && u.color == color) {
+        sum += u.rect.center();
+        ++n;
+      }
+    return n >= 4 ? sum / static_cast<float>(n) : Vec2{-1.0f};
+  };
+  const Vec4 green{0.35f, 1.0f, 0.45f, 1.0f}, red{1.0f, 0.30f, 0.25f, 1.0f};
+  aim->valid = true;
+  build();
+  Vec2 at = crossAt(green);
+  EXPECT_NEAR(at.x, 640.0f, 1.0f);
+  EXPECT_NEAR(at.y, 360.0f, 1.0f);
+  EXPECT_EQ(crossAt(red), Vec2{-1.0f});
+
+  // Invalid, and over a world point: red, where that point is on screen.
+  aim->valid = false;
+  aim->onPoint = true;
+  aim->point = Vec3{2.0f, 1.5f, 4.0f};
+  build();
+  Vec4 clip = list.camera.projection * list.camera.view * Vec4{aim->point, 1.0f};
+  Vec2 expected{(clip.x / clip.w * 0.5f + 0.5f) * 1280.0f, (0.5f - clip.y / clip.w * 0.5f) * 720.0f};
+  at = crossAt(red);
+  EXPECT_NEAR(at.x, expected.x, 1.0f);
+  EXPECT_NEAR(at.y, expected.y, 1.0f);
+  EXPECT_EQ(crossAt(green), Vec2{-1.0f});
+
+  // Under a covering panel the aim canvas is left off.
+  panel->setActive(true);
+  frames(1);
+  build();
+  EXPECT_EQ(crossAt(red), Vec2{-1.0f});
+}
+
 TEST_F(LooksTest, AHurtCharacterFlashesWhiteAndShowsABarThatGoes) {
   auto whiteParts = [&] {
     int n = 0;
@@ -193,6 +284,32 @@ TEST_F(LooksTest, AHurtCharacterFlashesWhiteAndShowsABarThatGoes) {
   frames(240);
   build();
   EXPECT_EQ(barsOverStander(), 0) << "and goes";
+}
+
+TEST_F(LooksTest, ADeadCharacterFallsAndLiesAndGoesWhenHidden) {
+  auto highest = [&] {
+    float top = 0.0f;
+    for (const DrawItem& p : partsOf(stander)) top = std::max(top, p.position.y);
+    return top;
+  };
+  build();
+  EXPECT_GT(highest(), 1.4f) << "standing, the head is up";
+  stander->getComponent<Health>()->health = 0.0f;
+  frames(1);
+  build();
+  EXPECT_GT(highest(), 1.2f) << "the fall takes a moment";
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    build();
+  }
+  EXPECT_LT(highest(), 0.5f) << "a second later he lies on the ground";
+  frames(60);
+  build();
+  EXPECT_LT(highest(), 0.5f) << "and stays down";
+  stander->setActive(false);
+  frames(1);
+  build();
+  EXPECT_TRUE(partsOf(stander).empty()) << "hidden, the body is gone";
 }
 
 TEST_F(LooksTest, TheMinimapShowsEachIconWhereItsObjectIsTurningWithThePlayer) {

@@ -1,4 +1,4 @@
-#include "platform/io/Diagnostics.h"
+#include "platform/core/Diagnostics.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +26,17 @@ void Diagnostics::add(std::string file, int line, int column, const DiagnosticCo
 void Diagnostics::clear() {
   kept_.clear();
   total_ = 0;
+}
+
+std::string Diagnostics::formatOneLine() const {
+  std::string out;
+  for (const Diagnostic& d : kept_) {
+    if (!out.empty()) out += "; ";
+    out += format(d);
+  }
+  if (total_ > kept_.size())
+    out += "; ... and " + std::to_string(total_ - kept_.size()) + " more errors";
+  return out;
 }
 
 std::string Diagnostics::format(const Diagnostic& d) {

@@ -55,6 +55,8 @@ class Diagnostics {
   /// scene object path, found a number`. Unknown line or column and empty parts are left out.
   std::string format() const;
   static std::string format(const Diagnostic& d);
+  /// Every diagnostic on one line, separated by "; ", for a log line.
+  std::string formatOneLine() const;
 
  private:
   std::vector<Diagnostic> kept_;
