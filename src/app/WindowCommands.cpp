@@ -78,7 +78,8 @@ class PlaySession {
   /// Whether the game asked to quit.
   bool quitting() { return runtime().service<Application>().quitRequested(); }
   WindowPlayer& player() { return *player_; }
-  /// Writes the screenshot and the recording, if asked for; the session's exit status.
+  /// Writes the screenshot and the recording, if asked for, and closes the preferences
+  /// store; the session's exit status.
   int finish() {
     int status = 0;
     std::string error;
@@ -90,6 +91,7 @@ class PlaySession {
       err_ << "streetfall: " << error << "\n";
       status = 2;
     }
+    if (!storeClosed(*session_, err_) && status == 0) status = 1;
     return status;
   }
 

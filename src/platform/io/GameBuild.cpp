@@ -58,6 +58,14 @@ void replay(const std::vector<Diagnostic>& from, Diagnostics& to) {
   for (const Diagnostic& d : from) to.add(d);
 }
 
+/// The settings a build may give.
+const std::string kSettings[] = {"advertisingPublisherId", "developerPageLink",
+                                 "detailsPageLink"};
+
+bool isSetting(std::string_view key) {
+  return std::find(std::begin(kSettings), std::end(kSettings), key) != std::end(kSettings);
+}
+
 /// What a setting with a fixed form must look like, or "" when `value` has it (or the
 /// setting has no fixed form).
 std::string settingForm(std::string_view key, std::string_view value) {
@@ -228,8 +236,10 @@ bool FileGameBuild::read(Diagnostics& diags) {
 
   if (YamlNode map = root.get("settings"); map && !map.isNull()) {
     const DiagnosticContext ctx{{}, {}, "settings"};
-    if (map.expectMap(diags, ctx, "a mapping of setting names to texts"))
+    if (map.expectMap(diags, ctx, "a mapping of setting names to texts")) {
+      map.checkKeys(kSettings, diags, ctx);
       for (const YamlNode::Entry& e : map.entries()) {
+        if (!isSetting(e.key.text())) continue;
         const DiagnosticContext field = ctx.withField("settings." + e.key.text());
         auto v = e.value.readString(diags, field);
         if (!v) continue;
@@ -239,6 +249,7 @@ bool FileGameBuild::read(Diagnostics& diags) {
         }
         settings_[e.key.text()] = *v;
       }
+    }
   }
 
   std::vector<std::shared_ptr<const AssetFile>> files;

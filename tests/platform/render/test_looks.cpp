@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/CoreFixture.h"
@@ -189,6 +190,21 @@ TEST_F(LooksTest, CharactersAreFiguresUnlessTheirLookSaysOtherwise) {
   for (const DrawItem& i : list.items)
     if (i.color.a < 1.0f && i.color.r == 0.0f) ++shadows;
   EXPECT_EQ(shadows, 3) << "the player, the walker and the stander";
+
+  // A figure look of no height, or scaled to nothing, is posed at the ordinary size.
+  for (Vec3 size : {Vec3{0.6f, 0.0f, 0.6f}, Vec3{-0.6f, -1.8f, 0.6f}}) {
+    auto* look = stander->getComponent<MeshRenderer>();
+    look->shape = MeshShape::Figure;
+    look->size = size;
+    stander->setLocalScale(size.y < 0.0f ? Vec3{0.0f} : Vec3{1.0f});
+    build();
+    std::vector<DrawItem> parts = partsOf(stander);
+    ASSERT_GE(parts.size(), 15u);
+    for (const DrawItem& p : parts) {
+      EXPECT_TRUE(std::isfinite(p.position.x + p.position.y + p.position.z));
+      EXPECT_TRUE(std::isfinite(p.size.x + p.size.y + p.size.z) && p.size.y > 0.0f);
+    }
+  }
 }
 
 TEST_F(LooksTest, TheReticleIsACrossThatShowsWhetherTheAimIsValid) {
@@ -268,6 +284,32 @@ TEST_F(LooksTest, AHurtCharacterFlashesWhiteAndShowsABarThatGoes) {
   frames(240);
   build();
   EXPECT_EQ(barsOverStander(), 0) << "and goes";
+}
+
+TEST_F(LooksTest, ADeadCharacterFallsAndLiesAndGoesWhenHidden) {
+  auto highest = [&] {
+    float top = 0.0f;
+    for (const DrawItem& p : partsOf(stander)) top = std::max(top, p.position.y);
+    return top;
+  };
+  build();
+  EXPECT_GT(highest(), 1.4f) << "standing, the head is up";
+  stander->getComponent<Health>()->health = 0.0f;
+  frames(1);
+  build();
+  EXPECT_GT(highest(), 1.2f) << "the fall takes a moment";
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    build();
+  }
+  EXPECT_LT(highest(), 0.5f) << "a second later he lies on the ground";
+  frames(60);
+  build();
+  EXPECT_LT(highest(), 0.5f) << "and stays down";
+  stander->setActive(false);
+  frames(1);
+  build();
+  EXPECT_TRUE(partsOf(stander).empty()) << "hidden, the body is gone";
 }
 
 TEST_F(LooksTest, TheMinimapShowsEachIconWhereItsObjectIsTurningWithThePlayer) {
