@@ -14,6 +14,7 @@
 #include "platform/anim/AnimatorControllerAsset.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/kit/AIFixture.h"
 #include "platform/kit/AIMotor.h"
 #include "platform/kit/DamageRoles.h"
 #include "platform/kit/MeleeHitObject.h"
@@ -63,29 +64,12 @@ class Brawler : public Behaviour {
 };
 SF_DEFINE_COMPONENT(Brawler)
 
-SceneObject& placed(Scene& s, const std::string& name, const Vec3& position,
-                    SceneObject* parent = nullptr) {
-  SceneObject& o = s.createObject(name, parent);
-  o.setLocalPosition(position);
-  return o;
-}
+using test::placed;
 
 AnimatorControllerAsset& enemyController(Runtime& rt) {
   AnimatorController c;
   c.name = "enemy";
-  using K = ParameterKind;
-  for (auto [name, kind] :
-       std::initializer_list<std::pair<const char*, K>>{{"InputVertical", K::Float},
-                                                        {"AttackID", K::Int},
-                                                        {"WeakAttack", K::Trigger},
-                                                        {"HitDirection", K::Int},
-                                                        {"RecoilID", K::Int},
-                                                        {"ReactionID", K::Int},
-                                                        {"TriggerRecoil", K::Trigger},
-                                                        {"TriggerReaction", K::Trigger},
-                                                        {"ResetState", K::Trigger},
-                                                        {"isDead", K::Bool}})
-    c.parameters.push_back({name, kind});
+  c.parameters = test::AILevel::enemyParameters();
   AnimatorLayer layer;
   layer.name = "Base Layer";
   auto clip = [](const char* n, double length) {
@@ -107,11 +91,7 @@ AnimatorControllerAsset& enemyController(Runtime& rt) {
 
 AIMotor& addEnemy(Scene& s, AnimatorControllerAsset& ctrl, int i, const Vec3& at) {
   SceneObject& e = placed(s, "Enemy" + std::to_string(i), at);
-  e.addComponent<PhysicsBody>().setKinematic(true);
-  auto& capsule = e.addComponent<CapsuleCollider>();
-  capsule.setRadius(0.3f);
-  capsule.setHeight(1.8f);
-  capsule.setCenter({0, 0.9f, 0});
+  test::characterBody(e);
   e.addComponent<Animator>().controller = &ctrl;
   e.addComponent<NavAgent>().setStoppingDistance(0.8f);
   auto& melee = e.addComponent<MeleeManager>();
@@ -125,17 +105,7 @@ AIMotor& addEnemy(Scene& s, AnimatorControllerAsset& ctrl, int i, const Vec3& at
   return e.addComponent<AIMotor>();
 }
 
-SceneObject& addPlayer(Scene& s, const Vec3& at) {
-  SceneObject& p = placed(s, "Player", at);
-  p.setTag("Player");
-  p.addComponent<PhysicsBody>().setKinematic(true);
-  auto& capsule = p.addComponent<CapsuleCollider>();
-  capsule.setRadius(0.3f);
-  capsule.setHeight(1.8f);
-  capsule.setCenter({0, 0.9f, 0});
-  p.addComponent<CharacterBase>();
-  return p;
-}
+SceneObject& addPlayer(Scene& s, const Vec3& at) { return test::AILevel::player(s, at); }
 
 struct Brawl {
   Runtime rt;

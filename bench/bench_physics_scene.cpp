@@ -11,6 +11,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/kit/KitFixture.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -46,11 +47,7 @@ class Chaser : public Behaviour {
 };
 SF_DEFINE_COMPONENT(Chaser)
 
-SceneObject& placed(Scene& s, const std::string& name, const Vec3& position) {
-  SceneObject& o = s.createObject(name);
-  o.setLocalPosition(position);
-  return o;
-}
+using test::placed;
 
 void buildLevel(Scene& s, float size) {
   s.navigation = NavigationRequest{};

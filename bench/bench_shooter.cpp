@@ -34,6 +34,7 @@
 #include "player/vShooterMeleeInput.h"
 #include "player/vThirdPersonController.h"
 #include "support/AllocationCounter.h"
+#include "weapons/ShooterFixture.h"
 #include "weapons/vAmmoListData.h"
 #include "weapons/vShooterWeapon.h"
 
@@ -41,24 +42,12 @@ using namespace sf;
 
 namespace {
 
-SceneObject& placed(Scene& s, const std::string& name, const Vec3& position,
-                    SceneObject* parent = nullptr) {
-  SceneObject& o = s.createObject(name, parent);
-  o.setLocalPosition(position);
-  return o;
-}
+using test::placed;
 
 std::shared_ptr<const AnimatorController> controller() {
   AnimatorController c;
   c.name = "shooter";
-  using K = ParameterKind;
-  for (const char* f : {"MoveSet_ID", "UpperBody_ID", "InputVertical", "InputHorizontal"})
-    c.parameters.push_back({f, K::Float});
-  for (const char* b : {"CanAim", "IsAiming", "isDead", "IsBlocking"})
-    c.parameters.push_back({b, K::Bool});
-  for (const char* i : {"AttackID", "ReloadID", "DefenseID"}) c.parameters.push_back({i, K::Int});
-  for (const char* t : {"Shoot", "Reload", "WeakAttack", "StrongAttack"})
-    c.parameters.push_back({t, K::Trigger});
+  c.parameters = test::ShooterRange::shooterParameters();
   AnimatorLayer base;
   base.name = "Base Layer";
   base.states = {AnimatorState{"Idle", {}, nullptr, {}}, AnimatorState{"Death", {}, nullptr, {}}};
@@ -129,11 +118,7 @@ struct Firefight {
       SceneObject& p = placed(s, "Player", {0, 0, 0});
       p.setTag("Player");
       p.setLayer(8);
-      p.addComponent<PhysicsBody>().setKinematic(true);
-      auto& capsule = p.addComponent<CapsuleCollider>();
-      capsule.setCenter({0, 0.9f, 0});
-      capsule.setRadius(0.3f);
-      capsule.setHeight(1.8f);
+      test::characterBody(p);
       SceneObject& arm = placed(s, "RightUpperArm", {0.3f, 1.4f, 0}, &p);
       SceneObject& hand = placed(s, "RightHand", {0, -0.2f, 0.3f}, &arm);
       auto& anim = p.addComponent<Animator>();

@@ -101,11 +101,15 @@ Played play(const Scenario& scenario, const std::filesystem::path& buildOverride
     runner.setFrameHook([&shown] { return shown->frame(); });
   }
   RunResult result = runner.run();
+  int status = result.failed == 0 ? 0 : 1;
   if (shown) {
     std::string error;
-    if (!shown->finish(error)) err << "streetfall: " << error << "\n";
+    if (!shown->finish(error)) {
+      err << "streetfall: " << error << "\n";
+      status = 2;
+    }
   }
-  const int status = result.failed == 0 ? 0 : 1;
+  if (!storeClosed(*session, err) && status == 0) status = 1;
   return {status, std::move(result)};
 }
 
@@ -151,6 +155,15 @@ bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic
     return false;
   }
   return true;
+}
+
+bool storeClosed(GameSession& session, std::ostream& err) {
+  const std::filesystem::path file = session.prefs().path();
+  const std::vector<std::string> unwritten = session.closeStore();
+  if (unwritten.empty()) return true;
+  err << "streetfall: progress not saved: " << GameSession::keyList(unwritten)
+      << " could not be written to '" << file.string() << "'\n";
+  return false;
 }
 
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,

@@ -42,6 +42,8 @@ struct PlayOptions {
   std::optional<double> frameRate;
   InputDevice device = InputDevice::Keyboard;
   std::filesystem::path record;  // write the session here as a scenario
+  /// Reload the running scene in the window when its file or its asset files are saved.
+  bool reload = false;
   WindowOptions window;
 };
 
@@ -58,9 +60,10 @@ class RunView {
 /// Opens a view of a run's runtime; null with `error` when it cannot.
 using OpenRunView = std::function<std::unique_ptr<RunView>(Runtime&, std::string& error)>;
 
-/// `streetfall run`: 0 when every expectation held, 1 when one failed, 2 when a file could
-/// not be read (the reasons on `err`, nothing of that file run). Of several scenarios the
-/// worst status counts; the others still run. With `view` each run is shown as it plays.
+/// `streetfall run`: 0 when every expectation held, 1 when one failed or a change to the
+/// preferences store could not be saved (its keys named on `err`), 2 when a file could not
+/// be read or written (the reasons on `err`, nothing of that file run). Of several scenarios
+/// the worst status counts; the others still run. With `view` each run is shown as it plays.
 int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
                const OpenRunView& view = {});
 
@@ -70,7 +73,8 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
 /// `streetfall run --watch`: `runCommand` shown in a window.
 int watchCommand(const RunOptions& options, std::ostream& out, std::ostream& err);
 /// `streetfall play`: the game in a window, in real time; the game's log is the trace on
-/// `out`. 0 when the session ran, 2 when the build, the scene or the window could not be opened.
+/// `out`. 0 when the session ran, 1 when a change to the preferences store could not be
+/// saved, 2 when the build, the scene or the window could not be opened or an output written.
 int playCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 /// Replaces this process by the window program beside it (`streetfall-window`), with the
 /// same command line `argv`. Returns only when it cannot: 2, the reason on `err`.
@@ -96,5 +100,8 @@ int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostr
 /// placed at `where` (the scenario's line, or the command line).
 bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
                 std::ostream& err);
+/// Closes the session's preferences store (see GameSession::closeStore); false, with the
+/// keys that could not be written named on `err`, when progress was not saved.
+bool storeClosed(GameSession& session, std::ostream& err);
 
 }  // namespace sf

@@ -52,7 +52,19 @@ std::unique_ptr<GameSession> GameSession::open(const SessionOptions& options, Di
   return s;
 }
 
+std::vector<std::string> GameSession::closeStore() {
+  return prefs_ ? prefs_->close() : std::vector<std::string>{};
+}
+
+std::string GameSession::keyList(const std::vector<std::string>& keys) {
+  std::string names;
+  for (const std::string& key : keys) names += (names.empty() ? "'" : ", '") + key + "'";
+  return names;
+}
+
 GameSession::~GameSession() {
+  // The store's last retry reports through the runtime's log: close it while that lives.
+  closeStore();
   runtime_.reset();  // components go before the store and the build they may use
 }
 

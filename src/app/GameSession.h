@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/input/InputDevice.h"
@@ -39,6 +40,14 @@ class GameSession {
   GameBuild& build() { return *build_; }
   PreferencesStore& prefs() { return *prefs_; }
   const SessionOptions& options() const { return options_; }
+
+  /// Ends the session's use of the preferences store while the runtime and its log are
+  /// alive: the last retry of the writes still waiting, reported through the log. Returns
+  /// the keys that could not be written (empty when all are in the file). Later changes
+  /// stay in memory. The destructor closes the store too, before anything it reports to.
+  std::vector<std::string> closeStore();
+  /// "'a', 'b'": the keys that closeStore() could not write, for a message.
+  static std::string keyList(const std::vector<std::string>& keys);
 
  private:
   GameSession() = default;

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/FieldText.h"
@@ -12,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputState.h"
+#include "platform/core/Diagnostics.h"
+#include "platform/io/GameBuild.h"
 #include "platform/services/AdvertisingService.h"
 #include "platform/services/Application.h"
 #include "platform/services/SecondAdvertisingService.h"
@@ -335,7 +338,12 @@ void DestroyStep::perform(ScenarioRunner& run) const {
   if (SceneObject* o = run.target(path)) run.runtime().scene()->destroy(*o);
 }
 
-void LoadStep::perform(ScenarioRunner& run) const { run.runtime().loadScene(scene); }
+void LoadStep::perform(ScenarioRunner& run) const {
+  const std::vector<std::string>& names = run.session().build().sceneNames();
+  if (std::find(names.begin(), names.end(), scene) == names.end())
+    return run.fail(withSuggestions("the scene '" + scene + "' is not in the build", scene, names));
+  run.runtime().loadScene(scene);
+}
 
 void ExpectStep::perform(ScenarioRunner& run) const {
   std::string found;

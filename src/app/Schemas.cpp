@@ -220,7 +220,9 @@ Json sceneSchema(const TypeRegistry& types) {
        {"maxClimb", distance("metres, default 0.4", true)},
        {"maxSlope", Json::object({{"type", "number"}, {"minimum", 0}, {"exclusiveMaximum", 90},
                                   {"description", "degrees, default 45"}})},
-       {"cellSize", distance("metres, default 0.1", false)}}));
+       {"cellSize", distance("metres, default 0.1", false)},
+       {"bakeShown", arrayOf(type("string"))},
+       {"bakeHidden", arrayOf(type("string"))}}));
   navigation.set("type", Json::strings({"object", "null"}));
   Json objects = Json::object({{"type", Json::strings({"array", "null"})}, {"items", defRef("object")}});
   return Json::object(

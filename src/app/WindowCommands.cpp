@@ -8,6 +8,7 @@
 
 #include "app/FrameAccumulator.h"
 #include "app/GameSession.h"
+#include "app/LiveReload.h"
 #include "app/ScenarioRunner.h"
 #include "app/SessionRecorder.h"
 #include "app/Trace.h"
@@ -68,6 +69,7 @@ class PlaySession {
   /// Takes the player's input and runs one game frame; false, running none, once the
   /// window was closed.
   bool frame() {
+    if (reload_) reload_->beforeFrame();
     if (!player_->beforeFrame(true, recorder_.get())) return false;
     runtime().runFrame();
     if (recorder_) recorder_->frameRan();
@@ -76,7 +78,8 @@ class PlaySession {
   /// Whether the game asked to quit.
   bool quitting() { return runtime().service<Application>().quitRequested(); }
   WindowPlayer& player() { return *player_; }
-  /// Writes the screenshot and the recording, if asked for; the session's exit status.
+  /// Writes the screenshot and the recording, if asked for, and closes the preferences
+  /// store; the session's exit status.
   int finish() {
     int status = 0;
     std::string error;
@@ -88,6 +91,7 @@ class PlaySession {
       err_ << "streetfall: " << error << "\n";
       status = 2;
     }
+    if (!storeClosed(*session_, err_) && status == 0) status = 1;
     return status;
   }
 
@@ -99,6 +103,7 @@ class PlaySession {
   std::unique_ptr<GameSession> session_;
   std::unique_ptr<Trace> trace_;
   int observer_ = 0;
+  std::unique_ptr<LiveReload> reload_;
   std::unique_ptr<WindowPlayer> player_;
   std::unique_ptr<SessionRecorder> recorder_;
 };
@@ -143,6 +148,12 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
   if (!p->player_) {
     err << "streetfall: " << error << "\n";
     return nullptr;
+  }
+  if (options.reload) {
+    p->reload_ = std::make_unique<LiveReload>(*p->session_, err);
+    if (!p->reload_->watching())
+      err << "streetfall: --reload: saves cannot be watched on this system\n";
+    p->player_->setNotice(&p->reload_->notice());
   }
   // The store as it was before the scene began, which its replay starts from.
   if (!options.record.empty())

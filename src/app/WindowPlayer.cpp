@@ -53,8 +53,30 @@ void WindowPlayer::render() {
     builder_.build(*scene, window_->width(), window_->height(), list_);
     // The pointer turns the view only where the player's camera is on screen.
     list_.look = !builder_.options.topView && FollowCamera::inUse(*scene) != nullptr;
+    drawNotice();
   }
   window_->draw(list_);
+}
+
+void WindowPlayer::drawNotice() {
+  if (!notice_ || notice_->empty()) return;
+  constexpr float kLine = 22.0f, kMargin = 12.0f;
+  const float width = static_cast<float>(list_.width);
+  UiItem strip;
+  strip.rect = {0.0f, 0.0f, width,
+                kMargin * 2 + kLine * static_cast<float>(notice_->size())};
+  strip.color = Vec4{0.08f, 0.0f, 0.0f, 0.85f};
+  list_.ui.push_back(strip);
+  for (std::size_t i = 0; i < notice_->size(); ++i) {
+    UiItem line;
+    line.kind = UiKind::Text;
+    line.rect = {kMargin, kMargin + kLine * static_cast<float>(i), width - 2 * kMargin, kLine};
+    line.color = i == 0 ? Vec4{1.0f, 0.55f, 0.45f, 1.0f} : Vec4{1.0f, 0.92f, 0.88f, 1.0f};
+    line.text = (*notice_)[i];
+    line.textSize = 17.0f;
+    line.align = TextAlignment::Left;
+    list_.ui.push_back(line);
+  }
 }
 
 bool WindowPlayer::afterFrame() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/WindowOptions.h"
 #include "platform/render/DrawList.h"
@@ -41,6 +42,10 @@ class WindowPlayer {
   /// Writes the screenshot, if one was asked for; false with `error` when it cannot.
   bool finish(std::string& error);
 
+  /// Lines shown over the game, on a dark strip across the top (errors of a live reload);
+  /// `lines` must outlive the player or be replaced. Null or empty: nothing shown.
+  void setNotice(const std::vector<std::string>* lines) { notice_ = lines; }
+
   /// Draws the current frame again and reads its pixels (RGB rows from the top).
   void snapshot(std::vector<std::uint8_t>& rgb);
 
@@ -52,6 +57,8 @@ class WindowPlayer {
   WindowPlayer(Runtime& runtime, const WindowOptions& options)
       : runtime_(runtime), options_(options) {}
   void render();
+  /// Puts the notice's lines on top of the draw list.
+  void drawNotice();
   /// Waits until the next frame's time.
   void pace();
 
@@ -61,6 +68,7 @@ class WindowPlayer {
   DrawListBuilder builder_;
   DrawList list_;
   EventInput input_;
+  const std::vector<std::string>* notice_ = nullptr;
   long shown_ = 0;
   bool closed_ = false;
   std::chrono::steady_clock::time_point next_;

@@ -2,9 +2,32 @@
 // scene files, lists component types and plays the bundled demo.
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <iostream>
 
 #include "app/Commands.h"
+
+namespace {
+
+/// A number from `min` to `max`; unlike CLI::Range it refuses NaN, which no comparison
+/// puts outside a range.
+CLI::Validator numberIn(double min, double max) {
+  return CLI::Validator(
+      [min, max](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < min ||
+            value > max)
+          return "Value " + text + " not in range [" + CLI::detail::to_string(min) + " - " +
+                 CLI::detail::to_string(max) + "]";
+        return {};
+      },
+      "NUMBER in [" + CLI::detail::to_string(min) + " - " + CLI::detail::to_string(max) + "]");
+}
+
+/// The most frames a window session runs, as a scenario's `frames` step.
+constexpr long kMaxFrames = 10'000'000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -27,24 +50,24 @@ int main(int argc, char** argv) {
   runCmd->add_option("--build", buildFile,
                      "The build file (default: the scenario's, or the bundled game's).");
   runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")
-      ->check(CLI::Range(1.0, 10000.0));
+      ->check(numberIn(1.0, 10000.0));
   runCmd->add_option("--prefs", prefsFile, "Run on this preferences store file (kept).");
   runCmd->add_option("--scene", run.scene,
                      "Play this scene of the build without input instead of a scenario.");
   runCmd->add_option("--seconds", run.seconds, "With --scene: how long to play (default 10).")
-      ->check(CLI::Range(0.0, 86400.0));
+      ->check(numberIn(0.0, 86400.0));
 
   // What a window shows, for `run --watch` and `play`.
   auto windowOptions = [](CLI::App* cmd, sf::WindowOptions& w, std::string& view) {
     cmd->add_option("--frames", w.frames, "Stop after this many frames.")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1L, kMaxFrames));
     cmd->add_option("--screenshot", w.screenshot, "Write the last frame as a PNG file.");
     cmd->add_option("--view", view,
                     "camera (default); top: a map of the level from above; follow: from behind "
                     "the player.")
         ->check(CLI::IsMember({"camera", "top", "follow"}));
     cmd->add_option("--speed", w.speed, "How fast the clock runs (1: real time).")
-        ->check(CLI::Range(0.01, 1000.0));
+        ->check(numberIn(0.01, 1000.0));
     cmd->add_flag("--mute", w.mute, "No sound.");
     cmd->add_flag("--debug", w.debug, "Start with the debug overlay (F1 toggles it).");
   };
@@ -62,10 +85,13 @@ int main(int argc, char** argv) {
   playCmd->add_option("--prefs", playOptions.prefs,
                       "The preferences store file (default: the per-user data directory).");
   playCmd->add_option("--frame-rate", playFrameRate, "Fix the frame rate of the game.")
-      ->check(CLI::Range(1.0, 10000.0));
+      ->check(numberIn(1.0, 10000.0));
   playCmd->add_option("--device", playDevice, "The input device: keyboard, gamepad or touch.")
       ->check(CLI::IsMember({"keyboard", "gamepad", "touch"}));
   playCmd->add_option("--record", playOptions.record, "Write the session as a scenario file.");
+  playCmd->add_flag("--reload", playOptions.reload,
+                    "Check and reload the scene in the window whenever its file or its asset "
+                    "files are saved.");
   windowOptions(playCmd, playOptions.window, playView);
 
   std::vector<std::string> checkFiles;

@@ -42,17 +42,25 @@ struct ShooterRange : KitFixture {
   FollowCamera* camera = nullptr;
   CharacterBase* target = nullptr;
 
+  /// The parameters the shooter input and the weapons write (the benchmarks' shooters
+  /// declare the same).
+  static std::vector<AnimatorParameter> shooterParameters() {
+    using K = ParameterKind;
+    std::vector<AnimatorParameter> out;
+    for (const char* f : {"MoveSet_ID", "UpperBody_ID", "InputVertical", "InputHorizontal"})
+      out.push_back({f, K::Float});
+    for (const char* b : {"CanAim", "IsAiming", "isDead", "IsBlocking"})
+      out.push_back({b, K::Bool});
+    for (const char* i : {"AttackID", "ReloadID", "DefenseID"}) out.push_back({i, K::Int});
+    for (const char* t : {"Shoot", "Reload", "WeakAttack", "StrongAttack"})
+      out.push_back({t, K::Trigger});
+    return out;
+  }
+
   static AnimatorController shooterController() {
     AnimatorController c;
     c.name = "shooter";
-    using K = ParameterKind;
-    for (const char* f : {"MoveSet_ID", "UpperBody_ID", "InputVertical", "InputHorizontal"})
-      c.parameters.push_back({f, K::Float});
-    for (const char* b : {"CanAim", "IsAiming", "isDead", "IsBlocking"})
-      c.parameters.push_back({b, K::Bool});
-    for (const char* i : {"AttackID", "ReloadID", "DefenseID"}) c.parameters.push_back({i, K::Int});
-    for (const char* t : {"Shoot", "Reload", "WeakAttack", "StrongAttack"})
-      c.parameters.push_back({t, K::Trigger});
+    c.parameters = shooterParameters();
     AnimatorLayer base;
     base.name = "Base Layer";
     base.states = {animState("Idle"),

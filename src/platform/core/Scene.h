@@ -27,6 +27,11 @@ class Component;
 struct NavigationRequest : NavMeshSettings {
   /// The file a baked mesh of the scene is kept in (beside its scene file); empty: none.
   std::string bakedFile;
+  /// Objects (paths) that the level shows or hides before its agents first need the mesh,
+  /// as they are then: a bake takes the geometry with these shown and these hidden, so the
+  /// baked mesh is the one the level builds when it first needs it.
+  std::vector<std::string> bakeShown;
+  std::vector<std::string> bakeHidden;
 };
 
 class Scene {

@@ -58,6 +58,14 @@ void replay(const std::vector<Diagnostic>& from, Diagnostics& to) {
   for (const Diagnostic& d : from) to.add(d);
 }
 
+/// The settings a build may give.
+const std::string kSettings[] = {"advertisingPublisherId", "developerPageLink",
+                                 "detailsPageLink"};
+
+bool isSetting(std::string_view key) {
+  return std::find(std::begin(kSettings), std::end(kSettings), key) != std::end(kSettings);
+}
+
 /// What a setting with a fixed form must look like, or "" when `value` has it (or the
 /// setting has no fixed form).
 std::string settingForm(std::string_view key, std::string_view value) {
@@ -109,6 +117,19 @@ class FileGameBuild : public GameBuild, public std::enable_shared_from_this<File
       return false;
     }
     return describe(scenePath(name), std::string(name), diags) != nullptr;
+  }
+
+  std::vector<fs::path> sceneFiles(std::string_view name) const override {
+    std::vector<fs::path> files{scenePath(name)};
+    if (auto it = sceneCache_.find(cacheKey(files.front())); it != sceneCache_.end())
+      for (const auto& [file, stamp] : it->second.assetFiles) files.push_back(file);
+    return files;
+  }
+
+  void forgetScene(std::string_view name) override {
+    for (const fs::path& file : sceneFiles(name))
+      if (file != scenePath(name)) assetCache_.erase(cacheKey(file));
+    sceneCache_.erase(cacheKey(scenePath(name)));
   }
 
   bool checkAll(Diagnostics& diags) override {
@@ -215,8 +236,10 @@ bool FileGameBuild::read(Diagnostics& diags) {
 
   if (YamlNode map = root.get("settings"); map && !map.isNull()) {
     const DiagnosticContext ctx{{}, {}, "settings"};
-    if (map.expectMap(diags, ctx, "a mapping of setting names to texts"))
+    if (map.expectMap(diags, ctx, "a mapping of setting names to texts")) {
+      map.checkKeys(kSettings, diags, ctx);
       for (const YamlNode::Entry& e : map.entries()) {
+        if (!isSetting(e.key.text())) continue;
         const DiagnosticContext field = ctx.withField("settings." + e.key.text());
         auto v = e.value.readString(diags, field);
         if (!v) continue;
@@ -226,6 +249,7 @@ bool FileGameBuild::read(Diagnostics& diags) {
         }
         settings_[e.key.text()] = *v;
       }
+    }
   }
 
   std::vector<std::shared_ptr<const AssetFile>> files;

@@ -52,6 +52,13 @@ class GameBuild {
   /// service and a factory per scene into `runtime.catalogue()`. The build must outlive
   /// the runtime's use of those factories.
   virtual void install(Runtime& runtime) = 0;
+  /// The files a build of scene `name` reads: its scene file, then the asset files of its
+  /// own that the last read of it named (none before it was read).
+  virtual std::vector<std::filesystem::path> sceneFiles(std::string_view name) const = 0;
+  /// Drops the kept reading of scene `name`'s files, so the next read reads them again: a
+  /// save within one tick of the file system's clock that keeps the size leaves the time and
+  /// size by which a change is otherwise seen as they were.
+  virtual void forgetScene(std::string_view name) = 0;
   /// Reads and checks one scene of the build; every error goes to `diags`.
   virtual bool checkScene(std::string_view name, Diagnostics& diags) = 0;
   /// Checks every scene of the build.

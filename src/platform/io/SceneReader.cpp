@@ -96,10 +96,22 @@ class SceneFileReader {
     if (n.asBool() == false) return;
     if (!n.expectMap(
             diags_, ctx,
-            "a navigation mapping {agentRadius, agentHeight, maxClimb, maxSlope, cellSize}"))
+            "a navigation mapping {agentRadius, agentHeight, maxClimb, maxSlope, cellSize, "
+            "bakeShown, bakeHidden}"))
       return;
-    n.checkKeys({"agentRadius", "agentHeight", "maxClimb", "maxSlope", "cellSize"}, diags_, ctx);
+    n.checkKeys({"agentRadius", "agentHeight", "maxClimb", "maxSlope", "cellSize", "bakeShown",
+                 "bakeHidden"},
+                diags_, ctx);
     NavigationRequest nav;
+    for (auto [key, paths] : {std::pair{"bakeShown", &nav.bakeShown},
+                              std::pair{"bakeHidden", &nav.bakeHidden}}) {
+      const YamlNode list = n.get(key);
+      if (!given(list)) continue;
+      const DiagnosticContext lctx = ctx.withField(std::string("navigation.") + key);
+      if (!list.expectSequence(diags_, lctx, "a list of object paths")) continue;
+      for (const YamlNode& path : list.elements())
+        if (auto text = path.readString(diags_, lctx)) paths->push_back(std::move(*text));
+    }
     struct Setting {
       const char* key;
       float* value;

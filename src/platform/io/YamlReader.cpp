@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -364,9 +365,37 @@ class TreeBuilder {
     return {oneBased(mark.line), oneBased(mark.column)};
   }
 
+  /// The line and column (in characters) of the byte at `offset`.
+  std::pair<int, int> offsetPosition(std::size_t offset) const {
+    offset = std::min(offset, text_.size());
+    const std::string_view before = text_.substr(0, offset);
+    const std::size_t lastBreak = before.rfind('\n');
+    const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    const auto lines = std::count(before.begin(), before.end(), '\n');
+    // UTF-8 continuation bytes do not start a character.
+    const auto columns = std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart),
+                                       before.end(), [](char c) {
+                                         return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+                                       });
+    return {oneBased(static_cast<std::size_t>(lines)), oneBased(static_cast<std::size_t>(columns))};
+  }
+
   /// Reports the parser's error in the reader's words.
   void syntaxError(const yaml_parser_t& p) {
     const std::string_view problem = p.problem ? p.problem : "malformed YAML";
+    if (p.error == YAML_READER_ERROR) {
+      // Bytes that are not text (invalid UTF-8, NUL, control bytes): the reader gives the
+      // offset of the byte, not a mark.
+      const auto [line, column] = offsetPosition(p.problem_offset);
+      std::string message = "syntax error: " + std::string(problem);
+      if (p.problem_value >= 0) {
+        char byte[16];
+        std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned>(p.problem_value));
+        message += std::string(" (byte ") + byte + ")";
+      }
+      error(line, column, std::move(message));
+      return;
+    }
     const std::string_view context = p.context ? p.context : "";
     auto [line, column] = position(p.problem_mark);
     const bool atEnd =

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <system_error>
 
 #include <unistd.h>
@@ -26,10 +28,15 @@ bool onBody(const SceneObject& object) {
   return false;
 }
 
-void collect(const SceneObject& object, NavGeometry& out) {
+/// Objects taken as shown (true) or hidden (false) whatever their own flag says.
+using ShownOverrides = std::map<const SceneObject*, bool>;
+
+void collect(const SceneObject& object, NavGeometry& out, const ShownOverrides& overrides) {
   // The shown flags, not activity: a build while the scene begins must see objects that
   // have not been woken yet.
-  if (!object.activeSelf() || object.destroying()) return;
+  const auto given = overrides.find(&object);
+  const bool shown = given != overrides.end() ? given->second : object.activeSelf();
+  if (!shown || object.destroying()) return;
   for (const auto& component : object.components()) {
     const auto* collider = dynamic_cast<const Collider*>(component.get());
     if (!collider || !collider->enabled() || collider->isTrigger() || collider->destroying())
@@ -53,7 +60,7 @@ void collect(const SceneObject& object, NavGeometry& out) {
     }
     out.boxes.push_back(box);
   }
-  for (const SceneObject* child : object.children()) collect(*child, out);
+  for (const SceneObject* child : object.children()) collect(*child, out, overrides);
 }
 
 /// Meshes this runtime has built or loaded, by key: a retry of a level takes its mesh from
@@ -106,7 +113,29 @@ NavigationSystem::~NavigationSystem() = default;
 
 NavGeometry NavigationSystem::collectGeometry(const Scene& scene) {
   NavGeometry geometry;
-  for (const SceneObject* root : scene.roots()) collect(*root, geometry);
+  for (const SceneObject* root : scene.roots()) collect(*root, geometry, {});
+  return geometry;
+}
+
+std::optional<NavGeometry> NavigationSystem::collectBakedGeometry(const Scene& scene,
+                                                                  std::string& error) {
+  ShownOverrides overrides;
+  if (scene.navigation) {
+    for (const auto& [field, paths, shown] :
+         {std::tuple{"bakeShown", &scene.navigation->bakeShown, true},
+          std::tuple{"bakeHidden", &scene.navigation->bakeHidden, false}}) {
+      for (const std::string& path : *paths) {
+        const SceneObject* object = scene.findPath(path);
+        if (!object) {
+          error = std::string("navigation.") + field + ": no object at '" + path + "'";
+          return std::nullopt;
+        }
+        overrides[object] = shown;
+      }
+    }
+  }
+  NavGeometry geometry;
+  for (const SceneObject* root : scene.roots()) collect(*root, geometry, overrides);
   return geometry;
 }
 
@@ -143,11 +172,12 @@ NavigationSystem::BakeResult NavigationSystem::bake(const Scene& scene,
                                                     const std::filesystem::path& file,
                                                     std::string& message) {
   if (!scene.navigation) return BakeResult::NoNavigation;
-  const NavGeometry geometry = collectGeometry(scene);
+  const std::optional<NavGeometry> geometry = collectBakedGeometry(scene, message);
+  if (!geometry) return BakeResult::Failed;
   const NavMeshSettings& settings = *scene.navigation;
-  const std::uint64_t key = NavMesh::key(geometry, settings);
+  const std::uint64_t key = NavMesh::key(*geometry, settings);
   NavMesh mesh;
-  if (!mesh.build(geometry, settings, &message)) return BakeResult::Failed;
+  if (!mesh.build(*geometry, settings, &message)) return BakeResult::Failed;
   const std::vector<std::uint8_t> bytes = mesh.bake(key);
   // Compared byte for byte rather than by key, so that a file baked by an older builder is
   // replaced even where the key did not change.

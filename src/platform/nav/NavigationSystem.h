@@ -20,6 +20,7 @@
 // neither reads nor builds again.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,15 @@ class NavigationSystem : public SceneSystem {
   bool buildAttempted() const { return attempted_; }
   /// The static geometry the mesh is built from, as the scene holds it now.
   static NavGeometry collectGeometry(const Scene& scene);
+  /// The geometry a bake takes: the scene's as it holds it now, with the objects its
+  /// navigation request names in `bakeShown` shown and in `bakeHidden` hidden. Nothing,
+  /// with `error`, when a path names no object.
+  static std::optional<NavGeometry> collectBakedGeometry(const Scene& scene, std::string& error);
 
   enum class BakeResult { NoNavigation, UpToDate, Written, Failed };
-  /// Builds the mesh of `scene` and writes it to `file` as a baked mesh, unless the file
-  /// already holds exactly those bytes. `message` gives the mesh's size when written, the reason on
-  /// failure.
+  /// Builds the mesh of `scene` (from collectBakedGeometry) and writes it to `file` as a
+  /// baked mesh, unless the file already holds exactly those bytes. `message` gives the
+  /// mesh's size when written, the reason on failure.
   static BakeResult bake(const Scene& scene, const std::filesystem::path& file,
                          std::string& message);
 

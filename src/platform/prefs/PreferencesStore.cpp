@@ -50,6 +50,18 @@ bool fileIsBad(int rc) {
   }
 }
 
+// Whether an SQLite result code is an I/O failure that may pass (a full disk): the file
+// may be fine, and writing is worth trying again later.
+bool passingIoError(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether an SQLite result code says the file may be read but not written.
 bool noWriteAccess(int rc) {
   switch (rc & 0xff) {
@@ -219,7 +231,7 @@ PreferencesStore::PreferencesStore(PreferencesStore&&) noexcept = default;
 
 PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept {
   if (this == &other) return *this;
-  flushPending();
+  close();
   upsert_.reset();
   erase_.reset();
   eraseAll_.reset();
@@ -242,11 +254,12 @@ PreferencesStore& PreferencesStore::operator=(PreferencesStore&& other) noexcept
   writes_ = other.writes_;
   failing_ = other.failing_;
   readOnly_ = other.readOnly_;
+  waiting_ = std::exchange(other.waiting_, false);
   other.pending_.clear();
   return *this;
 }
 
-PreferencesStore::~PreferencesStore() { flushPending(); }
+PreferencesStore::~PreferencesStore() { close(); }
 
 fs::path PreferencesStore::defaultPath(const Report& report) {
   fs::path base;
@@ -291,10 +304,17 @@ void PreferencesStore::open(const fs::path& path) {
       return;
     case Outcome::ReadOnly:
       path_ = path;
+      if (first.retry) {
+        waiting_ = true;
+        say("preferences store " + quoted(path) + " cannot be written now (" + first.reason +
+            "); its values are read and changes will be written once it can be");
+        return;
+      }
       readOnly_ = true;
       say("preferences store " + quoted(path) + " cannot be written (" + first.reason +
           "); its values are read and changes are kept in memory");
       return;
+    case Outcome::Newer:  // tryOpen answers ReadOnly for these; never moved aside
     case Outcome::Refused:
       say("preferences store " + quoted(path) + " cannot be opened (" + first.reason +
           "); keeping preferences in memory");
@@ -343,7 +363,7 @@ PreferencesStore::OpenResult PreferencesStore::closeWith(Outcome outcome, std::s
   return {outcome, std::move(reason)};
 }
 
-PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path) {
+PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path, int busyMs) {
   bool exists = false;
   if (std::string why = notOurs(path, exists); !why.empty()) return {Outcome::Refused, why};
   for (const char* suffix : {"-wal", "-shm"}) {
@@ -367,18 +387,21 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path) {
   auto message = [&](int code, const char* what) {
     return std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(code));
   };
-  // A failure for lack of write access on an existing store opens it read-only instead.
+  // A failure for lack of write access on an existing store opens it read-only instead;
+  // one for a passing reason (a full disk) too, and writing is tried again later.
   auto sqliteFail = [&](int code, const char* what) {
     std::string why = message(code, what);
-    if (exists && noWriteAccess(code)) {
+    if (exists && (noWriteAccess(code) || passingIoError(code))) {
       closeWith(Outcome::Refused, {});
-      return tryOpenReadOnly(path, std::move(why));
+      OpenResult read = tryOpenReadOnly(path, std::move(why));
+      read.retry = read.outcome == Outcome::ReadOnly && passingIoError(code);
+      return read;
     }
     return closeWith(fileIsBad(code) ? Outcome::Bad : Outcome::Refused, std::move(why));
   };
   if (rc != SQLITE_OK) return sqliteFail(rc, "open failed");
   sqlite3_extended_result_codes(db_.get(), 1);
-  sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
+  sqlite3_busy_timeout(db_.get(), busyMs);
   if (sqlite3_db_readonly(db_.get(), "main") == 1) {
     closeWith(Outcome::Refused, {});
     return tryOpenReadOnly(path, "the file is read-only");
@@ -386,9 +409,15 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path) {
 
   bool empty = false;
   if (OpenResult checked = checkDatabase(&empty); checked.outcome != Outcome::Opened) {
+    if (checked.outcome == Outcome::Newer) {
+      closeWith(Outcome::Refused, {});
+      return tryOpenReadOnly(path, std::move(checked.reason), true);
+    }
     if (checked.outcome == Outcome::ReadOnly && exists) {
       closeWith(Outcome::Refused, {});
-      return tryOpenReadOnly(path, std::move(checked.reason));
+      OpenResult read = tryOpenReadOnly(path, std::move(checked.reason));
+      read.retry = read.outcome == Outcome::ReadOnly && checked.retry;
+      return read;
     }
     if (checked.outcome == Outcome::ReadOnly) checked.outcome = Outcome::Refused;
     return closeWith(checked.outcome, std::move(checked.reason));
@@ -417,14 +446,23 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path) {
   OpenResult loaded = prepareAndLoad(true);
   if (loaded.outcome == Outcome::ReadOnly) {
     closeWith(Outcome::Refused, {});
-    return tryOpenReadOnly(path, std::move(loaded.reason));
+    OpenResult read = tryOpenReadOnly(path, std::move(loaded.reason));
+    read.retry = read.outcome == Outcome::ReadOnly && loaded.retry;
+    return read;
   }
   if (loaded.outcome == Outcome::Opened) sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
   return loaded;
 }
 
 PreferencesStore::OpenResult PreferencesStore::tryOpenReadOnly(const fs::path& path,
-                                                               std::string why) {
+                                                               std::string why, bool newer) {
+  // A newer store is never ours to move aside: what cannot be read of it leaves it alone.
+  auto notMoved = [newer, &why](OpenResult r) {
+    if (!newer) return r;
+    if (r.outcome == Outcome::Bad) r.outcome = Outcome::Refused;
+    r.reason = why + "; " + r.reason;
+    return r;
+  };
   // Normally first; with `immutable` when even reading needs what a read-only folder
   // cannot give (the -shm file of a store in WAL mode).
   for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
@@ -442,29 +480,30 @@ PreferencesStore::OpenResult PreferencesStore::tryOpenReadOnly(const fs::path& p
     sqlite3_extended_result_codes(db_.get(), 1);
     sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
     bool empty = false;
-    OpenResult checked = checkDatabase(&empty);
+    OpenResult checked = checkDatabase(&empty, newer);
     if (checked.outcome == Outcome::ReadOnly) {
       closeWith(Outcome::Refused, {});
       continue;
     }
-    if (checked.outcome != Outcome::Opened) return closeWith(checked.outcome, checked.reason);
+    if (checked.outcome != Outcome::Opened)
+      return notMoved(closeWith(checked.outcome, checked.reason));
     OpenResult loaded = empty ? OpenResult{} : prepareAndLoad(false);
     if (loaded.outcome == Outcome::ReadOnly) {
       closeWith(Outcome::Refused, {});
       continue;
     }
-    if (loaded.outcome != Outcome::Opened) return loaded;
+    if (loaded.outcome != Outcome::Opened) return notMoved(loaded);
     return {Outcome::ReadOnly, std::move(why)};
   }
   return {Outcome::Refused, why + "; cannot read it either"};
 }
 
-PreferencesStore::OpenResult PreferencesStore::checkDatabase(bool* empty) {
+PreferencesStore::OpenResult PreferencesStore::checkDatabase(bool* empty, bool acceptNewer) {
   auto fail = [&](int rc, const char* what) {
-    return OpenResult{noWriteAccess(rc) ? Outcome::ReadOnly
-                      : fileIsBad(rc)   ? Outcome::Bad
-                                        : Outcome::Refused,
-                      std::string(what) + ": " + sqlite3_errmsg(db_.get())};
+    return OpenResult{noWriteAccess(rc) || passingIoError(rc) ? Outcome::ReadOnly
+                      : fileIsBad(rc)                         ? Outcome::Bad
+                                                              : Outcome::Refused,
+                      std::string(what) + ": " + sqlite3_errmsg(db_.get()), passingIoError(rc)};
   };
   std::string check;
   int rc = queryOne(db_.get(), "PRAGMA quick_check(1)", &check, nullptr);
@@ -481,6 +520,11 @@ PreferencesStore::OpenResult PreferencesStore::checkDatabase(bool* empty) {
   if (rc == SQLITE_OK) rc = queryOne(db_.get(), "PRAGMA user_version", nullptr, &version);
   if (rc != SQLITE_OK) return fail(rc, "cannot read the header");
   if (appId != kApplicationId) return {Outcome::Bad, "a database of another program"};
+  if (version > kSchemaVersion) {
+    if (acceptNewer) return {};
+    return {Outcome::Newer, "written by a newer version of the game (schema version " +
+                                std::to_string(version) + ")"};
+  }
   if (version != kSchemaVersion)
     return {Outcome::Bad, "unknown schema version " + std::to_string(version)};
   return {};
@@ -495,7 +539,8 @@ PreferencesStore::OpenResult PreferencesStore::prepareAndLoad(bool writable) {
   };
   auto sqliteFail = [&](int rc, const char* what) {
     std::string why = std::string(what) + ": " + sqlite3_errmsg(db_.get());
-    if (noWriteAccess(rc)) return OpenResult{Outcome::ReadOnly, std::move(why)};
+    if (noWriteAccess(rc) || passingIoError(rc))
+      return OpenResult{Outcome::ReadOnly, std::move(why), passingIoError(rc)};
     return closeWith(fileIsBad(rc) ? Outcome::Bad : Outcome::Refused, std::move(why));
   };
   Stmt select;
@@ -612,7 +657,14 @@ int PreferencesStore::writeTransaction(std::string_view key) {
 }
 
 void PreferencesStore::write(std::string_view key) {
-  if (!upsert_) return;  // in memory only, or read-only: the mirror holds the value
+  if (!upsert_) {
+    // In memory only, or read-only: the mirror holds the value. A store waiting to write
+    // keeps the change and tries the file again.
+    if (!waiting_) return;
+    if (!key.empty()) pending_.emplace(key);
+    if (!reopenForWrites(kBusyTimeoutMs)) return;
+    key = {};  // it is among the pending changes now
+  }
   const int rc = writeTransaction(key);
   if (rc == SQLITE_DONE) {
     ++writes_;
@@ -629,17 +681,61 @@ void PreferencesStore::write(std::string_view key) {
   if (!key.empty()) pending_.emplace(key);
 }
 
-bool PreferencesStore::flushPending() {
-  if (!upsert_ || (pending_.empty() && !clearPending_)) return true;
-  // The last chance to write them: wait for a lock as long as opening would.
-  sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
-  const std::size_t count = pendingWrites();
-  write({});
-  sqlite3_busy_timeout(db_.get(), kBusyTimeoutMs);
-  if (pendingWrites() == 0) return true;
-  say("preferences store " + quoted(path_) + ": " + std::to_string(count) +
-      " change(s) could not be written when the store closed");
-  return false;
+bool PreferencesStore::reopenForWrites(int busyMs) {
+  // The mirror holds every change since the store opened: keep it over the reload.
+  auto kept = std::move(values_);
+  closeWith(Outcome::Refused, {});
+  const bool opened = tryOpen(path_, busyMs).outcome == Outcome::Opened;
+  if (!opened) closeWith(Outcome::Refused, {});
+  values_ = std::move(kept);
+  if (!opened) return false;
+  waiting_ = false;
+  say("preferences store " + quoted(path_) +
+      " can be written again; writing the changes kept in memory");
+  return true;
+}
+
+std::vector<std::string> PreferencesStore::pendingKeys() const {
+  std::vector<std::string> keys(pending_.begin(), pending_.end());
+  std::sort(keys.begin(), keys.end());
+  if (clearPending_) keys.insert(keys.begin(), "(the clearing of every key)");
+  return keys;
+}
+
+std::vector<std::string> PreferencesStore::close() {
+  std::vector<std::string> unwritten;
+  if (pendingWrites() > 0 && (upsert_ || waiting_)) {
+    // The last chance to write them: wait for a lock as long as opening would.
+    if (upsert_ || reopenForWrites(kOpenBusyTimeoutMs)) {
+      sqlite3_busy_timeout(db_.get(), kOpenBusyTimeoutMs);
+      write({});
+    }
+    unwritten = pendingKeys();
+    if (!unwritten.empty()) {
+      std::string names;
+      for (const std::string& key : unwritten) names += (names.empty() ? "'" : ", '") + key + "'";
+      say("preferences store " + quoted(path_) + ": not written when the store closed: " + names);
+    }
+  }
+  upsert_.reset();
+  erase_.reset();
+  eraseAll_.reset();
+  begin_.reset();
+  commit_.reset();
+  rollback_.reset();
+  db_.reset();
+  report_ = {};
+  path_.clear();
+  pending_.clear();
+  clearPending_ = false;
+  waiting_ = false;
+  readOnly_ = false;
+  return unwritten;
+}
+
+bool PreferencesStore::holdsText(std::string_view key) const {
+  const auto it = values_.find(key);
+  return it != values_.end() && std::holds_alternative<std::string>(it->second);
 }
 
 std::int64_t PreferencesStore::getInt(std::string_view key) const {
@@ -696,7 +792,7 @@ void PreferencesStore::remove(std::string_view key) {
 void PreferencesStore::clear() {
   if (values_.empty()) return;
   values_.clear();
-  if (!upsert_) return;
+  if (!upsert_ && !waiting_) return;
   pending_.clear();
   clearPending_ = true;
   write({});

@@ -44,7 +44,14 @@ namespace sf {
 ///
 /// Read-only stores: a store that can be read but not written (a read-only file, folder or
 /// file system) is opened read-only: its values are read, new values are kept in memory,
-/// and the problem is reported once. Nothing on disk changes.
+/// and the problem is reported once. Nothing on disk changes. So is a store written by a
+/// newer version of the game (a higher schema version): its keys are read as this version
+/// knows them, and it is never moved aside or written.
+///
+/// Stores that cannot be written for now: when opening for writing fails for a passing
+/// condition (a full disk, an I/O error), the store's values are read as for a read-only
+/// store, the problem is reported once, and every change waits: each later change tries to
+/// open the file for writing again and, once it can, writes every change made so far.
 ///
 /// Bad files: when the file is a regular file but cannot be used as a store (not a
 /// database, another program's database, garbage, damaged), the store reports it once
@@ -59,7 +66,8 @@ namespace sf {
 /// failures) and the value is kept in memory so the game goes on. A lock is waited for a
 /// few milliseconds at most (kBusyTimeoutMs), so a set costs a frame little even then.
 /// Every value whose write failed is written again with the next write that succeeds, in
-/// the same transaction, or when the store closes.
+/// the same transaction, or when the store closes. A change that still cannot be written
+/// when the store closes is reported by its key.
 ///
 /// Not thread-safe: use a store from one thread.
 class PreferencesStore {
@@ -78,6 +86,13 @@ class PreferencesStore {
   PreferencesStore(const PreferencesStore&) = delete;
   PreferencesStore& operator=(const PreferencesStore&) = delete;
   ~PreferencesStore();
+
+  /// Writes the changes still waiting (waiting for a lock as long as opening does) and
+  /// closes the file; from then on the store reports nothing and keeps changes in memory.
+  /// Returns the keys whose latest change could not be written, in key order ("*" for a
+  /// clear that did not reach the file); empty when everything is in the file. The
+  /// destructor closes a store that is still open.
+  std::vector<std::string> close();
 
   /// The per-user store file: $XDG_DATA_HOME/streetfall/prefs.sqlite3 when XDG_DATA_HOME
   /// is an absolute path, else ~/.local/share/streetfall/prefs.sqlite3. Creates the
@@ -109,6 +124,10 @@ class PreferencesStore {
   /// Whether values reach a file (false for in-memory stores, after a fallback, and for a
   /// store opened read-only).
   [[nodiscard]] bool persistent() const { return !path_.empty() && !readOnly_; }
+  /// Whether the file could not be opened for writing yet: changes wait until it can.
+  [[nodiscard]] bool waitingToWrite() const { return waiting_; }
+  /// Whether `key` holds a text (false when absent or an integer).
+  [[nodiscard]] bool holdsText(std::string_view key) const;
   /// Whether the store was opened read-only: its file's values are read, changes stay in
   /// memory.
   [[nodiscard]] bool readOnly() const { return readOnly_; }
@@ -143,17 +162,28 @@ class PreferencesStore {
     ReadOnly,  ///< opened read-only: `reason` says why it cannot be written
     Bad,       ///< a regular file that is not a usable store: moved aside
     Refused,   ///< not ours to replace (not a regular file, no permission, locked...)
+    Newer,     ///< a store of a newer schema version: to be read only, never replaced
   };
   struct OpenResult {
     Outcome outcome = Outcome::Opened;
     std::string reason;
+    /// With ReadOnly: the file could not be written for a passing reason (a full disk),
+    /// so writing is tried again later.
+    bool retry = false;
   };
   /// Opens and checks the file; on failure returns the reason and leaves db_ closed.
-  OpenResult tryOpen(const std::filesystem::path& path);
-  /// Opens an existing store without writing to it.
-  OpenResult tryOpenReadOnly(const std::filesystem::path& path, std::string why);
-  /// Checks that the open database is one of ours (or empty: `*empty` is set then).
-  OpenResult checkDatabase(bool* empty);
+  /// `busyMs` is how long it waits for another process's lock.
+  OpenResult tryOpen(const std::filesystem::path& path, int busyMs = kOpenBusyTimeoutMs);
+  /// Opens an existing store without writing to it; `newer` when it is a store of a newer
+  /// schema version, which is never moved aside.
+  OpenResult tryOpenReadOnly(const std::filesystem::path& path, std::string why,
+                             bool newer = false);
+  /// Checks that the open database is one of ours (or empty: `*empty` is set then); a
+  /// newer schema version passes when `acceptNewer`.
+  OpenResult checkDatabase(bool* empty, bool acceptNewer = false);
+  /// For a store waiting to write: opens its file for writing again, keeping the values
+  /// in memory; true when it now can write.
+  bool reopenForWrites(int busyMs);
   OpenResult prepareAndLoad(bool writable);
   /// Closes the connection after a failed open step.
   OpenResult closeWith(Outcome outcome, std::string reason);
@@ -161,8 +191,8 @@ class PreferencesStore {
   /// Writes `key`'s value as it is in memory (or its removal), with every earlier change
   /// whose write failed, in one transaction; keeps them for later when it fails.
   void write(std::string_view key);
-  /// Writes the changes whose write failed, if any; true when none is left.
-  bool flushPending();
+  /// The keys of the changes that are not in the file, in key order.
+  std::vector<std::string> pendingKeys() const;
   /// One transaction of the pending changes plus `key` (when not empty); returns the result
   /// code.
   int writeTransaction(std::string_view key);
@@ -186,6 +216,7 @@ class PreferencesStore {
   std::uint64_t writes_ = 0;
   bool failing_ = false;
   bool readOnly_ = false;
+  bool waiting_ = false;
 };
 
 }  // namespace sf

@@ -216,8 +216,8 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
   Vec3 centre{0.0f};
   bool fromCapsule = false;
   if (mesh && mesh->size != Vec3{0.0f}) {
-    height = mesh->size.y * scale.y;
-    width = mesh->size.x * scale.x;
+    height = std::abs(mesh->size.y) * scale.y;
+    width = std::abs(mesh->size.x) * scale.x;
     centre = mesh->center;
     fromCapsule = mesh->shape == MeshShape::Capsule;
   } else if (capsule) {
@@ -226,6 +226,11 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
     width = d.radius * 2.0f;
     centre = capsule->center();
     fromCapsule = true;
+  }
+  // A look too small (or scaled to nothing) to pose is drawn at the ordinary size.
+  if (!(height > 0.05f) || !(width > 0.01f)) {
+    height = kDefaultHeight;
+    width = kDefaultHeight * kOrdinaryWidth;
   }
   const Quat rotation = object.rotation();
   Vec3 feet = object.transformPoint(centre);

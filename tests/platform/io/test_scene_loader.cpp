@@ -395,10 +395,14 @@ TEST_F(SceneFiles, TheNavigationBlockAsksForAMesh) {
   NavigationRequest custom;
   custom.agentRadius = 0.5f;
   custom.maxSlope = 30.0f;
+  NavigationRequest baked;
+  baked.bakeShown = {"Yard/Gate", "Barrier"};
+  baked.bakeHidden = {"Gang/Leader"};
   const Case cases[] = {
       {"", std::nullopt},
       {"navigation:\n", NavigationRequest{}},
       {"navigation: {agentRadius: 0.5, maxSlope: 30}\n", custom},
+      {"navigation: {bakeShown: [Yard/Gate, Barrier], bakeHidden: [Gang/Leader]}\n", baked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
@@ -413,7 +417,13 @@ TEST_F(SceneFiles, TheNavigationBlockAsksForAMesh) {
     EXPECT_EQ(scene->navigation->maxClimb, c.expected->maxClimb);
     EXPECT_EQ(scene->navigation->maxSlope, c.expected->maxSlope);
     EXPECT_EQ(scene->navigation->cellSize, c.expected->cellSize);
+    EXPECT_EQ(scene->navigation->bakeShown, c.expected->bakeShown);
+    EXPECT_EQ(scene->navigation->bakeHidden, c.expected->bakeHidden);
   }
+  write("scenes/s.yaml", "scene: s\nnavigation: {bakeHidden: Gang/Leader}\n");
+  EXPECT_EQ(errorsOf("s"),
+            "scenes/s.yaml:2:26: field 'navigation.bakeHidden': expected a list of object "
+            "paths, found the text \"Gang/Leader\"\n");
   write("scenes/s.yaml", "scene: s\nnavigation: {cellSize: 0, maxSlop: 10}\n");
   EXPECT_EQ(
       errorsOf("s"),
@@ -542,6 +552,10 @@ TEST_F(SceneFiles, BuildFileFaultsAreReportedAtTheirValue) {
        "build.yaml:3:27: field 'settings.advertisingPublisherId': expected 32 hexadecimal "
        "characters, found the number 12345\n"},
       {"publisher id in capitals", "scenes: [s]" + id + "0123456789ABCDEF0123456789ABCDEF\n", ""},
+      // A misspelt key would leave the game without the setting and its check.
+      {"misspelt setting", "scenes: [s]\nsettings:\n  advertisingPublisherID: nothex\n",
+       "build.yaml:3:3: field 'settings': unknown key 'advertisingPublisherID' (did you mean "
+       "'advertisingPublisherId'?)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -62,6 +62,17 @@ TEST(YamlDocument, ReportsWhatTheParserLetsThroughOrRejects) {
       {"alias inside its own anchor", "a: &x [1, *x]\n",
        "t.yaml:1:11: an alias cannot refer to a node that contains it\n"},
       {"deep nesting", deep, "t.yaml:1:65: nesting deeper than 64 levels\n"},
+      // Bytes that are not text are placed where they are, counted in characters.
+      {"invalid UTF-8", "a: 1\nb: x\xffy\n",
+       "t.yaml:2:5: syntax error: invalid leading UTF-8 octet (byte 0xff)\n"},
+      {"NUL byte", std::string("a: 1\nb: [1, \0]\n", 15),
+       "t.yaml:2:8: syntax error: control characters are not allowed (byte 0x00)\n"},
+      {"control byte in a comment", "a: 1\n  # \x01\n",
+       "t.yaml:2:5: syntax error: control characters are not allowed (byte 0x01)\n"},
+      {"control byte after non-ASCII text", "a: \xc3\xa9\x02\n",
+       "t.yaml:1:5: syntax error: control characters are not allowed (byte 0x02)\n"},
+      {"junk bytes after the document", "a: 1\n...\n\xfe\n",
+       "t.yaml:3:1: syntax error: invalid leading UTF-8 octet (byte 0xfe)\n"},
       {"nesting through an alias",
        "a: &x " + std::string(40, '[') + std::string(40, ']') + "\nb: " + std::string(30, '[') +
            "*x" + std::string(30, ']') + "\n",

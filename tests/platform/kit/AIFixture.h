@@ -22,12 +22,11 @@ struct AILevel : KitFixture {
         static_cast<AnimatorControllerAsset*>(&rt.assets().add(makeEnemyController()));
   }
 
-  /// The states and parameters the kit's AI and the game's enemy rules use. Triggers lead
-  /// to states of their own, so a test sees which fired.
-  static std::unique_ptr<AnimatorControllerAsset> makeEnemyController() {
-    AnimatorController c;
-    c.name = "enemy";
+  /// The parameters the kit's AI and the game's enemy rules use (the benchmarks' fighters
+  /// declare the same).
+  static std::vector<AnimatorParameter> enemyParameters() {
     using K = ParameterKind;
+    std::vector<AnimatorParameter> out;
     for (auto [name, kind] :
          std::initializer_list<std::pair<const char*, K>>{{"InputVertical", K::Float},
                                                           {"AttackID", K::Int},
@@ -39,7 +38,16 @@ struct AILevel : KitFixture {
                                                           {"TriggerReaction", K::Trigger},
                                                           {"ResetState", K::Trigger},
                                                           {"isDead", K::Bool}})
-      c.parameters.push_back({name, kind});
+      out.push_back({name, kind});
+    return out;
+  }
+
+  /// The states and parameters the kit's AI and the game's enemy rules use. Triggers lead
+  /// to states of their own, so a test sees which fired.
+  static std::unique_ptr<AnimatorControllerAsset> makeEnemyController() {
+    AnimatorController c;
+    c.name = "enemy";
+    c.parameters = enemyParameters();
     AnimatorLayer layer;
     layer.name = "Base Layer";
     for (const char* s :

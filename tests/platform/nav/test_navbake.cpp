@@ -220,5 +220,69 @@ TEST(NavBake, ASceneUsesItsBakedFileAndBuildsWhenItIsMissingOrStale) {
   }
 }
 
+// A level that shuts its gate and sends a crate off before its agents first need the mesh.
+struct GatedScene : CoreFixture {
+  std::filesystem::path file;
+  GatedScene(const std::filesystem::path& baked, std::vector<std::string> shown,
+             std::vector<std::string> hidden)
+      : file(baked) {
+    addScene("s", [this, shown, hidden](Scene& s) {
+      s.navigation = NavigationRequest{};
+      s.navigation->bakedFile = file.string();
+      s.navigation->bakeShown = shown;
+      s.navigation->bakeHidden = hidden;
+      box(placed(s, "Ground", {0, -0.5f, 0}), {20, 1, 20});
+      SceneObject& gate = placed(s, "Gate", {0, 1, 0});
+      box(gate, {2, 2, 6});
+      gate.setActive(false);
+      box(placed(s, "Crate", {5, 0.5f, 5}), {1, 1, 1});
+    });
+  }
+  /// The mesh as the level first needs it: the gate shut, the crate gone.
+  const NavMesh* play() {
+    start("s");
+    rt.scene()->findPath("Gate")->setActive(true);
+    rt.scene()->findPath("Crate")->setActive(false);
+    return rt.scene()->system<NavigationSystem>().mesh();
+  }
+};
+
+TEST(NavBake, ABakeTakesTheLevelAsItsAgentsFirstFindIt) {
+  BakedScene where;  // for its folder
+  struct Case {
+    const char* name;
+    std::vector<std::string> shown, hidden;
+    bool used;  // whether the level takes the baked file
+  };
+  const Case cases[] = {
+      {"as loaded", {}, {}, false},
+      {"only the gate", {"Gate"}, {}, false},
+      {"as the level has it", {"Gate"}, {"Crate"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(where.file);
+    {
+      GatedScene baker(where.file, c.shown, c.hidden);
+      baker.start("s");
+      std::string message;
+      ASSERT_EQ(NavigationSystem::bake(*baker.rt.scene(), where.file, message),
+                NavigationSystem::BakeResult::Written)
+          << message;
+    }
+    GatedScene level(where.file, c.shown, c.hidden);
+    ASSERT_TRUE(level.play());
+    EXPECT_EQ(level.rt.log().notes().empty(), c.used)
+        << (level.rt.log().notes().empty() ? "" : level.rt.log().notes()[0]);
+  }
+
+  GatedScene typo(where.file, {"Gates"}, {});
+  typo.start("s");
+  std::string message;
+  EXPECT_EQ(NavigationSystem::bake(*typo.rt.scene(), where.file, message),
+            NavigationSystem::BakeResult::Failed);
+  EXPECT_EQ(message, "navigation.bakeShown: no object at 'Gates'");
+}
+
 }  // namespace
 }  // namespace sf::test

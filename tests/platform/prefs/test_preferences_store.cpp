@@ -1,4 +1,5 @@
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/prefs/FullDisk.h"
 #include "platform/prefs/TempDir.h"
 #include "support/AllocationCounter.h"
 
@@ -188,13 +189,13 @@ const BadFile kBadFiles[] = {
     {"text file", [](const fs::path& p) { writeFile(p, std::string(5000, 'z')); }},
     {"another program's database",
      [](const fs::path& p) { execSql(p, "CREATE TABLE scores(player TEXT, points INTEGER)"); }},
-    {"our table of an unknown version",
+    {"our table of a version this program never wrote",
      [](const fs::path& p) {
        {
          PreferencesStore store(p);
          store.setInt("k", 1);
        }
-       execSql(p, "PRAGMA user_version = 99");
+       execSql(p, "PRAGMA user_version = 0");
      }},
     {"truncated store", makeTruncatedStore},
 };
@@ -459,6 +460,134 @@ TEST(PreferencesStore, LockedStoreCostsLittleAndWritesItsValuesLater) {
   EXPECT_EQ(reopened.size(), 1u);
   EXPECT_EQ(reopened.getInt("after clear"), 7);
   EXPECT_EQ(reports.lines.size(), 2u);
+}
+
+TEST(PreferencesStore, ChangesStillUnwrittenAtCloseAreNamedAndNothingIsReportedAfter) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  Reports reports;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  {
+    PreferencesStore store(file, reports.sink());
+    store.setInt("level", 3);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setString("savelevel", "level4");
+    store.setInt("level", 4);
+    store.remove("missing");  // absent: nothing to write
+    ASSERT_EQ(store.pendingWrites(), 2u);
+
+    EXPECT_EQ(store.close(), (std::vector<std::string>{"level", "savelevel"}));
+    ASSERT_EQ(reports.lines.size(), 2u);
+    EXPECT_NE(reports.lines[1].find("'level', 'savelevel'"), std::string::npos)
+        << reports.lines[1];
+    EXPECT_NE(reports.lines[1].find(file.string()), std::string::npos) << reports.lines[1];
+
+    // Closed: the values stay readable, changes stay in memory, nothing more is reported
+    // (the report may go to a log that is gone by then).
+    EXPECT_EQ(store.getInt("level"), 4);
+    store.setInt("level", 5);
+    EXPECT_EQ(store.getInt("level"), 5);
+    EXPECT_TRUE(store.close().empty());
+  }
+  EXPECT_EQ(reports.lines.size(), 2u);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(PreferencesStore(file).getInt("level"), 3);
+}
+
+TEST(PreferencesStore, StoreOnAFullDiskIsReadAndItsChangesAreWrittenOnceThereIsRoom) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  {
+    PreferencesStore store(file);
+    store.setInt("level", 4);
+    store.setString("savelevel", "level4");
+    store.setInt("cleared", 1);
+  }
+  test::FullDisk disk;
+  disk.setFull(true);
+  Reports reports;
+  {
+    PreferencesStore store(file, reports.sink());
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines[0].find("cannot be written now"), std::string::npos)
+        << reports.lines[0];
+    EXPECT_TRUE(store.waitingToWrite());
+    EXPECT_EQ(store.getInt("level"), 4);
+    EXPECT_EQ(store.getString("savelevel"), "level4");
+
+    // Still full: the changes wait, and the problem is not reported again.
+    store.setInt("level", 5);
+    store.remove("cleared");
+    EXPECT_EQ(store.pendingWrites(), 2u);
+    EXPECT_EQ(store.getInt("level"), 5);
+    EXPECT_EQ(reports.lines.size(), 1u);
+
+    // Room again: the next change writes them all.
+    disk.setFull(false);
+    store.setString("savelevel", "level5");
+    EXPECT_FALSE(store.waitingToWrite());
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    {
+      PreferencesStore seen(file);
+      EXPECT_EQ(seen.getInt("level"), 5);
+      EXPECT_EQ(seen.getString("savelevel"), "level5");
+      EXPECT_FALSE(seen.has("cleared"));
+    }
+
+    // Full again at close: what cannot be written is named.
+    disk.setFull(true);
+    store.setInt("level", 6);
+    EXPECT_EQ(store.close(), (std::vector<std::string>{"level"}));
+  }
+  EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+
+  // A change made while the disk is full reaches the file when the store closes after
+  // room came back.
+  {
+    PreferencesStore store(file);
+    ASSERT_TRUE(store.waitingToWrite());
+    store.setInt("level", 7);
+    disk.setFull(false);
+  }
+  EXPECT_EQ(PreferencesStore(file).getInt("level"), 7);
+}
+
+TEST(PreferencesStore, StoreOfANewerVersionIsReadButNeverMovedNorWritten) {
+  struct Case {
+    const char* name;
+    const char* sql;  // what the newer version changed
+    bool keysRead;
+  };
+  const Case cases[] = {
+      {"a table added", "CREATE TABLE achievements(id TEXT); PRAGMA user_version = 2", true},
+      {"the table renamed", "ALTER TABLE prefs RENAME TO settings; PRAGMA user_version = 7",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir / "prefs.sqlite3";
+    {
+      PreferencesStore store(file);
+      store.setInt("level", 4);
+    }
+    execSql(file, c.sql);
+    const std::string bytes = readFile(file);
+    for (int open = 0; open < 2; ++open) {
+      Reports reports;
+      PreferencesStore store(file, reports.sink());
+      ASSERT_EQ(reports.lines.size(), 1u);
+      EXPECT_NE(reports.lines[0].find("newer version"), std::string::npos) << reports.lines[0];
+      EXPECT_FALSE(store.persistent());
+      EXPECT_EQ(store.getInt("level"), c.keysRead ? 4 : 0);
+      store.setInt("level", 9);
+      EXPECT_EQ(store.getInt("level"), 9);
+    }
+    EXPECT_EQ(readFile(file), bytes) << "the file changed";
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite3.corrupt-1"));
+  }
 }
 
 TEST(PreferencesStore, UnopenablePathGoesOnInMemory) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/CoreFixture.h"
@@ -189,6 +190,21 @@ TEST_F(LooksTest, CharactersAreFiguresUnlessTheirLookSaysOtherwise) {
   for (const DrawItem& i : list.items)
     if (i.color.a < 1.0f && i.color.r == 0.0f) ++shadows;
   EXPECT_EQ(shadows, 3) << "the player, the walker and the stander";
+
+  // A figure look of no height, or scaled to nothing, is posed at the ordinary size.
+  for (Vec3 size : {Vec3{0.6f, 0.0f, 0.6f}, Vec3{-0.6f, -1.8f, 0.6f}}) {
+    auto* look = stander->getComponent<MeshRenderer>();
+    look->shape = MeshShape::Figure;
+    look->size = size;
+    stander->setLocalScale(size.y < 0.0f ? Vec3{0.0f} : Vec3{1.0f});
+    build();
+    std::vector<DrawItem> parts = partsOf(stander);
+    ASSERT_GE(parts.size(), 15u);
+    for (const DrawItem& p : parts) {
+      EXPECT_TRUE(std::isfinite(p.position.x + p.position.y + p.position.z));
+      EXPECT_TRUE(std::isfinite(p.size.x + p.size.y + p.size.z) && p.size.y > 0.0f);
+    }
+  }
 }
 
 TEST_F(LooksTest, TheReticleIsACrossThatShowsWhetherTheAimIsValid) {
