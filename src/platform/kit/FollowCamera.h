@@ -3,9 +3,11 @@
 // at the offsets of its current named state, on the right shoulder or mirrored to the left
 // one, turned by the camera inputs and kicked by recoil.
 //
-// States are authored as `states: [[NAME, height, distance, right, fieldOfView], ...]`:
+// States are authored as `states: [[NAME, height, distance, right, fieldOfView, pitch], ...]`:
 // the pivot `height` above the target's feet, the camera `distance` behind the pivot and
-// `right` to the side (times the side factor). A change to a state moves the offsets there
+// `right` to the side (times the side factor), and `pitch` degrees by which the state tilts
+// the view down on top of the orbit's own tilt, so that a camera over the shoulder sees the
+// ground in front of the target (trailing numbers may be left out; the pitch defaults to 0). A change to a state moves the offsets there
 // at once or, smoothly, by `smoothBetweenState` of the gap per second; a change to the state
 // it is in does nothing. A custom state names its look-at point (a child of the target, by
 // name); headless it only records it. A camera with a lock target keeps facing it.
@@ -23,12 +25,15 @@
 
 namespace sf {
 
+class Collider;
+
 struct FollowCameraState {
   std::string name;
   float height = 1.6f;
   float distance = 2.5f;
   float right = 0.4f;
   float fieldOfView = 60.0f;
+  float pitch = 0.0f;
   friend bool operator==(const FollowCameraState&, const FollowCameraState&) = default;
 };
 
@@ -55,6 +60,10 @@ class FollowCamera : public Behaviour {
   /// How fast a recoil kick wears off: the fraction of it left after one second is
   /// exp(-recoilRecovery).
   float recoilRecovery = 10.0f;
+  /// Degrees the view tilts further down, in a state with a pitch, while the target's own
+  /// body hides a character standing just beyond him: seen from higher up, the other shows
+  /// over his head. 0 leaves the pitch alone.
+  float frontTilt = 0.0f;
   /// Radius of the sphere the camera keeps clear of walls, m.
   float clipRadius = 0.2f;
   /// Fraction of the gap closed per second as the camera eases back out from a wall.
@@ -69,12 +78,16 @@ class FollowCamera : public Behaviour {
   Ref<SceneObject> lockTarget;
   /// Orbit angles, degrees: turn about the vertical (yaw) and tilt (pitch).
   float mouseX = 0.0f, mouseY = 0.0f;
-  float currentHeight = 1.6f, currentDistance = 2.5f, currentRight = 0.4f;
+  float currentHeight = 1.6f, currentDistance = 2.5f, currentRight = 0.4f, currentPitch = 0.0f;
   /// The recoil kick still on the view, degrees (sideways, upward).
   float recoilX = 0.0f, recoilY = 0.0f;
   /// How far from the pivot the camera stands, m: the state's offset, or less where a wall
   /// is in the way.
   float clipDistance = 0.0f;
+  /// How far the camera stands over its place to clear something close behind the target, m.
+  float currentLift = 0.0f;
+  /// The part of `frontTilt` in use, degrees.
+  float currentTilt = 0.0f;
 
   void onStart() override;
   void onAfterUpdate() override;
@@ -103,6 +116,10 @@ class FollowCamera : public Behaviour {
   /// Moves the offsets by `t` of the gap to the state's; `snap` puts the camera where it
   /// wants to be at once, with no easing out from a wall.
   void place(float t, bool snap);
+  /// How much (0..1) the target's body hides the character it hides most within a few
+  /// metres beyond him, seen from where the camera stands at `pitch`.
+  float hiddenBehind(SceneObject& target, const Vec3& pivot, float pitch);
+  std::vector<Collider*> near_;
   const FollowCameraState* target_ = nullptr;
   bool smooth_ = false;
   bool pulledIn_ = false;  // the camera stands closer than its state wants

@@ -105,6 +105,43 @@ TEST(FollowCamera, StaysOutOfWallsAndEasesBackOutOnceTheWayIsClear) {
   EXPECT_GT(r.camPosition().z, -1.5f);
 }
 
+TEST(FollowCamera, LooksDownOverTheShoulderAndFurtherWhenTheTargetHidesSomeone) {
+  // A state that looks down 20 degrees; a man 1.5 m beyond the hero stands where the hero's
+  // body hides him from the right shoulder, another stands well clear.
+  CameraRig r([](Scene& s) {
+    SceneObject& hidden = placed(s, "Hidden", {0, 0, 0});
+    hidden.addComponent<CapsuleCollider>().setCenter(Vec3{0, 1.0f, 0});
+    hidden.setActive(false);
+    SceneObject& clear = placed(s, "Clear", {3, 0, 1.5f});
+    clear.addComponent<CapsuleCollider>().setCenter(Vec3{0, 1.0f, 0});
+  });
+  r.cam->states = {{"Default", 1.8f, 3.0f, 1.0f, 60, 20}, {"Aiming", 1.5f, 1.5f, 0.4f, 50, 0}};
+  r.cam->frontTilt = 30.0f;
+  r.cam->ChangeState("Default", false);
+  r.run(1);
+  EXPECT_NEAR(r.cam->sceneObject().eulerAngles().x, 20.0f, 0.01f) << "down by the state's pitch";
+  EXPECT_GT(r.camPosition().y, 1.8f) << "the orbit raises the camera";
+  EXPECT_NEAR(r.cam->currentTilt, 0.0f, 1e-3f) << "the clear man is seen as it is";
+  // Put the other man on the line from the camera through the hero: the view tilts down.
+  SceneObject& hidden = *r.rt.scene()->findPath("Hidden");
+  const Vec3 hero{0, 0, 0};
+  Vec3 away = hero - r.camPosition();
+  away.y = 0.0f;
+  hidden.setPosition(hero + glm::normalize(away) * 1.5f);
+  hidden.setActive(true);
+  r.run(1);
+  EXPECT_GT(r.cam->currentTilt, 25.0f);
+  EXPECT_NEAR(r.cam->sceneObject().eulerAngles().x, 20.0f + r.cam->currentTilt, 0.01f);
+  // Aiming is level at once, whatever stands there: shots go along the view.
+  r.cam->ChangeState("Aiming", true);
+  r.frames(1);
+  EXPECT_NEAR(r.cam->sceneObject().eulerAngles().x, 0.0f, 1e-3f);
+  hidden.setActive(false);
+  r.cam->ChangeState("Default", true);
+  r.run(1);
+  EXPECT_NEAR(r.cam->sceneObject().eulerAngles().x, 20.0f, 0.05f) << "and back down smoothly";
+}
+
 TEST(AimCanvas, TheScopeCameraFieldOfViewFollowsTheZoom) {
   CameraRig r;
   struct Case {

@@ -286,6 +286,32 @@ TEST_F(LooksTest, AHurtCharacterFlashesWhiteAndShowsABarThatGoes) {
   EXPECT_EQ(barsOverStander(), 0) << "and goes";
 }
 
+TEST_F(LooksTest, ADeadCharacterFallsAndLiesAndGoesWhenHidden) {
+  auto highest = [&] {
+    float top = 0.0f;
+    for (const DrawItem& p : partsOf(stander)) top = std::max(top, p.position.y);
+    return top;
+  };
+  build();
+  EXPECT_GT(highest(), 1.4f) << "standing, the head is up";
+  stander->getComponent<Health>()->health = 0.0f;
+  frames(1);
+  build();
+  EXPECT_GT(highest(), 1.2f) << "the fall takes a moment";
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    build();
+  }
+  EXPECT_LT(highest(), 0.5f) << "a second later he lies on the ground";
+  frames(60);
+  build();
+  EXPECT_LT(highest(), 0.5f) << "and stays down";
+  stander->setActive(false);
+  frames(1);
+  build();
+  EXPECT_TRUE(partsOf(stander).empty()) << "hidden, the body is gone";
+}
+
 TEST_F(LooksTest, TheMinimapShowsEachIconWhereItsObjectIsTurningWithThePlayer) {
   auto iconAt = [&](Vec2 where) {
     for (const UiItem& u : list.ui)
