@@ -254,7 +254,8 @@ def case_tap_play(ctx):
     """A tap on Play reaches the level selection."""
     b = ctx.browser()
     record = "/tmp/menu-session.yaml"
-    b.go(page_url(ctx.base, ["play", "--mute", "--record", record, "--frames", "150"]))
+    # With the sound on: the tap also wakes the page's audio.
+    b.go(page_url(ctx.base, ["play", "--record", record, "--frames", "150"]))
     b.wait("the menu", lambda p: p.get("frames", 0) >= 15)
     b.fingers(tap(640, 308))
     state = b.wait("the session's end", lambda p: p.get("ended") is not None)
