@@ -30,7 +30,7 @@ endif()
 # does not close (it reaches the robbers' chaser by its type's name).
 if(NOT DEFINED GAME_EDGES)
   set(GAME_EDGES
-    "enemies/v_AIMotor.cpp -> missions/LookAt.h: the alarm stops every rifleman's fire, a field of LookAt that no by-name call sets"
+    "enemies/v_AIMotor.cpp -> missions/LookAt.h: the alarm stops every rifleman's fire by clearing his LookAt's enemyfire flag"
     "missions/LookAt.cpp -> player/vThirdPersonController.h: a rifle shot takes health from the player's class-wide controller"
     "missions/Rescue.cpp -> player/vThirdPersonController.h: the rescue clears the player controller's president flag"
     "missions/Talking.cpp -> flow/Youloe.h: a dialogue's end releases the class-wide you-lose watcher"

@@ -9,10 +9,13 @@ include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/include)
 include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
 # One program with the window linked in: there is no second program to start in a browser.
 set(SF_WINDOW_LINKED ON)
+# The meshes beside the scenes are the native build's: the wasm build bakes its own for the
+# page, in its build folder (web/programs.cmake). Its C library's sine and cosine differ from
+# the native one's in the last bit now and then, so the keys of some scenes differ, and its
+# qsort orders Detour's bounding-volume tree differently: the two would rewrite each other's
+# files without end.
+set(SF_BAKE OFF)
 
-# Where the browser build finds the game's data and the font: both are packaged into the
-# page's file system at these paths.
-set(SF_WEB_DATA_DIR "/streetfall" CACHE STRING "The game data folder inside the page's file system")
 # The native program whose traces the node build must match, byte for byte.
 set(SF_NATIVE_STREETFALL "" CACHE FILEPATH "The native streetfall program, for the trace checks")
 

@@ -12,6 +12,7 @@
 #include "app/JunitReport.h"
 #include "app/Schemas.h"
 #include "app/Scenario.h"
+#include "app/PlacementCheck.h"
 #include "app/ScenarioRunner.h"
 #include "platform/core/Component.h"
 #include "platform/core/Diagnostics.h"
@@ -228,6 +229,22 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
   return status;
 }
 
+namespace {
+
+/// The placement rule over every scene of the build file `file`.
+void checkBuildPlacement(const std::filesystem::path& file, Diagnostics& diags) {
+  SessionOptions options;
+  options.buildFile = file;
+  std::unique_ptr<GameSession> session = GameSession::open(options, diags);
+  if (!session) return;
+  for (const std::string& name : session->build().sceneNames()) {
+    std::unique_ptr<Scene> scene = session->build().makeScene(session->runtime(), name, diags);
+    if (scene) checkPlacement(*scene, session->build().scenePath(name).string(), diags);
+  }
+}
+
+}  // namespace
+
 int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& out,
                  std::ostream& err) {
   registerAllTypes(TypeRegistry::global());
@@ -236,6 +253,10 @@ int checkCommand(const std::vector<std::filesystem::path>& files, std::ostream& 
   Diagnostics diags;
   CheckTally tally;
   for (const auto& f : todo) checkFile(f, TypeRegistry::global(), diags, &tally);
+  // Where the data reads well, the builds' scenes are set up to see where things stand.
+  if (diags.empty())
+    for (const auto& f : todo)
+      if (f.filename().string().find("build") != std::string::npos) checkBuildPlacement(f, diags);
   if (!diags.empty()) {
     out << diags.format();
     out << tally.summary() << " checked, " << diags.count()

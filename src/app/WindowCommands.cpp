@@ -61,7 +61,7 @@ class PlaySession {
                                            std::ostream& err, int& status);
   ~PlaySession() {
     player_.reset();
-    session_->runtime().log().unobserve(observer_);
+    if (trace_) session_->runtime().log().unobserve(observer_);
   }
 
   Runtime& runtime() { return session_->runtime(); }

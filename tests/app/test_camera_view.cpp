@@ -19,9 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/kit/FollowCamera.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/SphereCollider.h"
 #include "platform/services/Camera.h"
 #include "player/vShooterMeleeInput.h"
 
@@ -54,33 +52,6 @@ Capsule worldCapsule(const CapsuleCollider& c) {
   const Vec3 centre = o.transformPoint(c.center());
   const Vec3 up = o.rotation() * Vec3{0.0f, 1.0f, 0.0f};
   return {centre - up * half, centre + up * half, r};
-}
-
-float segmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
-  const Vec3 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
-}
-
-/// How deep `p` lies inside the collider, m (0 or less: outside).
-float depthInside(const Collider& c, const Vec3& p) {
-  const SceneObject& o = c.sceneObject();
-  const Vec3 s = glm::abs(o.lossyScale());
-  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    const Vec3 local = glm::inverse(o.rotation()) * (p - o.transformPoint(box->center()));
-    const Vec3 half = box->size() * s * 0.5f;
-    const Vec3 d = half - glm::abs(local);
-    return std::min({d.x, d.y, d.z});
-  }
-  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c))
-    return sphere->radius() * std::max({s.x, s.y, s.z}) -
-           glm::length(p - o.transformPoint(sphere->center()));
-  if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-    const Capsule k = worldCapsule(*capsule);
-    return k.r - segmentDistance(p, k.a, k.b);
-  }
-  return 0.0f;
 }
 
 /// Distance along the ray (unit `rd`) to the capsule, or a negative number when it misses.
@@ -181,7 +152,7 @@ class CameraCheck : public RunView {
     colliders_.clear();
     for (SceneObject* root : scene.roots()) collect(*root, colliders_);
     for (const Collider* c : colliders_) {
-      const float depth = depthInside(*c, eye);
+      const float depth = -c->distanceTo(eye);
       if (depth <= 0.01f) continue;
       ++f_.insideFrames;
       f_.worstDepth = std::max(f_.worstDepth, depth);

@@ -20,6 +20,7 @@
 #include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/kit/CharacterBase.h"
 #include "platform/ui/Image.h"
 
 using namespace sf;
@@ -217,6 +218,26 @@ std::string describe(const ScreenRect& r) {
   std::ostringstream s;
   s << "[" << r.x << ", " << r.y << " " << r.w << " x " << r.h << "]";
   return s.str();
+}
+
+// A blow that takes the boss straight to 0 shows the won panel in the frame his talk starts:
+// the talk's lines are drawn over the panel, not hidden under it.
+TEST_F(WindowPlayTest, TheBossTalkIsDrawnOverTheWonPanel) {
+  openGame("ShootingMode 2");
+  frames(3);
+  object("Ring/Boss").getComponent<CharacterBase>()->currentHealth = 0;
+  frames(60);  // the player's line has begun to type
+  const std::vector<UiItem>& ui = player_->drawList().ui;
+  auto indexOf = [&](std::string_view start) {
+    for (size_t i = 0; i < ui.size(); ++i)
+      if (ui[i].kind == UiKind::Text && ui[i].text.starts_with(start)) return static_cast<int>(i);
+    return -1;
+  };
+  const int panel = indexOf("You won!");
+  const int line = indexOf("Stay");
+  ASSERT_GE(panel, 0);
+  ASSERT_GE(line, 0);
+  EXPECT_GT(line, panel);
 }
 
 TEST_F(WindowPlayTest, TheLevelButtonsTileTheirGridAndEachLockMarksItsOwnButton) {

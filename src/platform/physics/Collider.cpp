@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -77,6 +78,27 @@ ColliderDef Collider::worldShape() const {
   ColliderDef def = makeDef(nullptr);
   def.enabled = isActiveAndEnabled();
   return def;
+}
+
+float Collider::distanceTo(const Vec3& point) const {
+  const ColliderDef d = worldShape();
+  // The point in the shape's own frame, its centre at the origin.
+  const Vec3 local = glm::inverse(d.rotation) * (point - d.position) - d.center;
+  switch (d.shape) {
+    case ColliderShape::Box: {
+      const Vec3 q = glm::abs(local) - d.size * 0.5f;
+      const float outside = glm::length(glm::max(q, Vec3{0.0f}));
+      return outside + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+    }
+    case ColliderShape::Sphere:
+      return glm::length(local) - d.radius;
+    case ColliderShape::Capsule: {
+      const float half = std::max(d.height * 0.5f - d.radius, 0.0f);
+      const Vec3 axis{0.0f, std::clamp(local.y, -half, half), 0.0f};
+      return glm::length(local - axis) - d.radius;
+    }
+  }
+  return std::numeric_limits<float>::infinity();
 }
 
 void Collider::attach() {

@@ -47,6 +47,9 @@ class Collider : public Behaviour {
   /// The collider's shape in world units (scale applied) at its object's world pose, as
   /// static geometry would have it; for navigation meshes and tools.
   ColliderDef worldShape() const;
+  /// How far `point` lies from the shape's surface, m, at its object's world pose: negative
+  /// inside. For placement checks and tests; the physics world's queries are the casts.
+  float distanceTo(const Vec3& point) const;
 
   void onEnable() override;
   void onDisable() override;

@@ -73,20 +73,6 @@ class DrawListBuilder {
   /// The neutral colour of objects drawn from their colliders.
   static constexpr Vec4 kColliderColor{0.56f, 0.57f, 0.60f, 1.0f};
 
-  /// What the builder remembers of a figure between frames.
-  struct FigureTrack {
-    const SceneObject* object = nullptr;
-    Vec3 lastPosition{0.0f};
-    Vec3 head{0.0f};
-    float speed = 0.0f, phase = 0.0f;
-    float health = 0.0f, maxHealth = 0.0f;
-    bool hasVitals = false, dead = false, player = false, seen = false;
-    double hurtAt = -1e9, deathAt = -1e9;
-    FigureAction action = FigureAction::None;
-    double actionAt = 0.0;
-  };
-  /// The figures of the last frame built.
-  const std::vector<FigureTrack>& figures() const { return figures_; }
   /// The minimap's square on screen in the last frame (empty when none was drawn).
   const ScreenRect& minimapRect() const { return minimapRect_; }
   /// Where the minimap of the last frame shows a world point (its centre is the player).
@@ -117,12 +103,26 @@ class DrawListBuilder {
   void updateTrail(Scene& scene);
 
   // Characters and feedback (Looks.cpp).
+  /// What the builder remembers of a figure between frames.
+  struct FigureTrack {
+    const SceneObject* object = nullptr;
+    Vec3 lastPosition{0.0f};
+    Vec3 head{0.0f};
+    float speed = 0.0f, phase = 0.0f;
+    float health = 0.0f, maxHealth = 0.0f;
+    bool hasVitals = false, dead = false, player = false, seen = false;
+    double hurtAt = -1e9, deathAt = -1e9;
+    FigureAction action = FigureAction::None;
+    double actionAt = 0.0;
+  };
+  /// A body seen in the last frame: where it was and how fast it went (a bullet's tracer).
   struct Mover {
     const SceneObject* object = nullptr;
     Vec3 last{0.0f}, now{0.0f};
     Vec3 velocity{0.0f};
     bool fast = false, seen = false;
   };
+  /// Where a bullet stopped, and when.
   struct Spark {
     Vec3 at{0.0f};
     double time = 0.0;

@@ -53,6 +53,7 @@ const Vec4 kGoalText{1.0f, 0.93f, 0.62f, 1.0f};
 const Vec4 kAimValid{0.35f, 1.0f, 0.45f, 1.0f};
 const Vec4 kAimInvalid{1.0f, 0.30f, 0.25f, 1.0f};
 const Vec4 kOutline{0.0f, 0.0f, 0.0f, 0.85f};
+const Vec4 kGunMetal{0.12f, 0.12f, 0.13f, 1.0f};
 constexpr std::string_view kHealthLabel = "HP";
 
 UiItem rectItem(const ScreenRect& r, const Vec4& color) {
@@ -321,8 +322,27 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
     look.accent = Vec4{mesh->accent, 1.0f};
   }
   look.build = std::clamp(width / height / kOrdinaryWidth, 0.85f, 1.5f);
-  look.flash = motion.sinceHurt < kFlashSeconds && !dead ? 1.0f : 0.0f;
+  look.flash = motion.sinceHurt < kFlashSeconds ? 1.0f : 0.0f;  // the killing blow too
   addFigure(pose, look, feet, rotation, &object, out.items);
+  // What the right hand holds (a gun below its bone): a dark grip and barrel in the fist,
+  // along the gun's own line while aiming, else along the forearm.
+  if (animator && !dead)
+    if (const SceneObject* hand = animator->bone("RightHand"); hand && !hand->children().empty()) {
+      const SceneObject* held = hand->children().front();
+      const int r = FigurePose::kRight;
+      Vec3 fist = feet + rotation * pose.hand[r];
+      Vec3 along = rotation * math::normalized(pose.hand[r] - pose.elbow[r]);
+      Quat turn = action == FigureAction::Aim ? held->rotation()
+                                               : math::lookRotation(along, rotation * math::kUp);
+      DrawItem gun;
+      gun.shape = DrawShape::Box;
+      gun.object = &object;
+      gun.color = kGunMetal;
+      gun.rotation = turn;
+      gun.size = Vec3{0.045f, 0.075f, 0.2f} * (height / kDefaultHeight);
+      gun.position = fist + turn * Vec3{0.0f, 0.02f, 0.07f} * (height / kDefaultHeight);
+      out.items.push_back(gun);
+    }
 
   // The shadow: round under a standing figure, long under a fallen one.
   float fallen = 1.0f - std::abs(math::up(pose.body).y);

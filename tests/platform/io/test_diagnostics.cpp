@@ -29,12 +29,18 @@ TEST(Diagnostics, KeepsEveryErrorInOrderAndCapsWhatItStores) {
   diags.add("a.yaml", 1, 1, {}, "first");
   diags.add("a.yaml", 2, 1, {"", "Obj", "f"}, "second");
   EXPECT_EQ(diags.format(), "a.yaml:1:1: first\na.yaml:2:1: object 'Obj', field 'f': second\n");
+  // The log's form: the same, on one line.
+  EXPECT_EQ(diags.formatOneLine(),
+            "a.yaml:1:1: first; a.yaml:2:1: object 'Obj', field 'f': second");
 
   Diagnostics flood;
   for (std::size_t i = 0; i < Diagnostics::kMaxKept + 7; ++i) flood.add("f", 1, 1, {}, "x");
   EXPECT_EQ(flood.count(), Diagnostics::kMaxKept + 7);
   EXPECT_EQ(flood.all().size(), Diagnostics::kMaxKept);
   EXPECT_NE(flood.format().find("... and 7 more errors"), std::string::npos);
+  const std::string line = flood.formatOneLine();
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_TRUE(line.ends_with("f:1:1: x; ... and 7 more errors")) << line.substr(line.size() - 60);
 }
 
 TEST(Diagnostics, EditDistanceCountsSwapsAndIgnoresCase) {

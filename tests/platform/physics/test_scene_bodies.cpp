@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsSceneFixture.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
@@ -223,6 +225,45 @@ TEST(PhysicsSceneTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
             (std::vector<std::string>{"positionX", "positionY", "positionZ", "rotationX",
                                       "rotationY", "rotationZ", "all"}));
   EXPECT_FALSE(registry.find("Collider")->factory);  // the abstract base is listed, not placeable
+}
+
+
+TEST(PhysicsSceneBodies, AColliderTellsHowFarAPointIsFromItsSurface) {
+  // A box turned a quarter about y and doubled along its own x, a sphere scaled up, and a
+  // capsule offset from its object: distances outside, on and inside each surface.
+  PhysicsScene f;
+  f.startWith([](Scene& s) {
+    SceneObject& box = s.createObject("Box");
+    box.setPosition(Vec3{10, 0, 0});
+    box.setRotation(math::euler({0, 90, 0}));
+    box.setLocalScale(Vec3{2, 1, 1});
+    box.addComponent<BoxCollider>().setSize(Vec3{1, 1, 1});  // 2 m along world z, 1 m along x
+    SceneObject& ball = s.createObject("Ball");
+    ball.setLocalScale(Vec3{2, 2, 2});
+    ball.addComponent<SphereCollider>().setRadius(0.5f);  // 1 m in the world
+    SceneObject& man = s.createObject("Man");
+    man.setPosition(Vec3{-10, 0, 0});
+    auto& capsule = man.addComponent<CapsuleCollider>();
+    capsule.setRadius(0.3f);
+    capsule.setHeight(1.8f);
+    capsule.setCenter(Vec3{0, 0.9f, 0});
+  });
+  struct Case {
+    const char* object;
+    Vec3 point;
+    float distance;
+  };
+  const Case cases[] = {
+      {"Box", {10, 0, 0}, -0.5f},      {"Box", {10, 0, 1.5f}, 0.5f},  {"Box", {11, 0, 0}, 0.5f},
+      {"Box", {11.5f, 1.5f, 1}, std::sqrt(2.0f)}, {"Ball", {0, 0, 0}, -1.0f},    {"Ball", {0, 3, 0}, 2.0f},
+      {"Man", {-10, 0.9f, 0}, -0.3f},  {"Man", {-10, 2.3f, 0}, 0.5f}, {"Man", {-9.5f, 1, 0}, 0.2f},
+      {"Man", {-10, -0.1f, 0}, 0.1f},
+  };
+  for (const Case& c : cases) {
+    const Collider* collider = f.scene().findPath(c.object)->getComponent<Collider>();
+    EXPECT_NEAR(collider->distanceTo(c.point), c.distance, 1e-4f)
+        << c.object << " at " << c.point.x << "," << c.point.y << "," << c.point.z;
+  }
 }
 
 }  // namespace
