@@ -1,7 +1,11 @@
 // Frame cost of a scene with N objects carrying 3 behaviours each, 100 running timed
-// sequences and per-frame counts of 3 tags; and the heap allocations of a steady frame.
+// sequences and per-frame counts of 3 tags; the heap allocations of a steady frame; and the
+// same work as a contiguous sweep over plain arrays, the limit the frame is measured against.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -85,6 +89,38 @@ void BM_Frame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The machine's limit for that frame: the same work on plain arrays in one pass, with no
+// objects, components or dispatch. Each object's angle turns and its position moves, and three
+// watchers count the active objects of three tags among the 300 tagged (a flag each).
+void BM_ContiguousSweep(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<float> angle(n, 0.0f);
+  std::vector<Vec3> position(n, Vec3{0.0f});
+  std::vector<std::uint8_t> tagged[3];
+  for (std::size_t i = 0; i < 300; ++i) tagged[i % 3].push_back(1);
+  const auto delta = static_cast<float>(1.0 / 60.0);
+  int total = 0;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < n; ++i) {
+      angle[i] += delta * 90.0f;
+      Vec3& p = position[i];
+      p.x += 0.01f;
+      if (p.x > 10) p.x = 0;
+    }
+    for (int watcher = 0; watcher < 3; ++watcher) {
+      total = 0;
+      for (const auto& flags : tagged)
+        for (std::uint8_t active : flags) total += active;
+    }
+    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(angle.data());
+    benchmark::DoNotOptimize(position.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
+}
+BENCHMARK(BM_ContiguousSweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Counting tagged objects costs the tagged objects, not all objects.
 void BM_CountTag(benchmark::State& state) {

@@ -48,6 +48,13 @@ class Loser : public Behaviour {
 };
 SF_DEFINE_COMPONENT(Loser)
 
+// Bytes the allocator has handed out: the arena's blocks and the large blocks it maps on
+// their own (an array of a few hundred kilobytes or more is one of those).
+std::size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 std::unique_ptr<Runtime> sleepers(int objects, int perObject, int tickers) {
   auto rt = std::make_unique<Runtime>();
   rt->log().setKeepEntries(false);
@@ -107,7 +114,7 @@ void BM_LoseScreen(benchmark::State& state) {
       return s;
     });
     rt.startScene("lose");
-    const std::size_t heapBefore = mallinfo2().uordblks;
+    const std::size_t heapBefore = heapInUse();
     const auto frames = static_cast<std::int64_t>(gameSeconds * 120.0);
     auto t0 = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < frames; ++i) rt.runFrame();
@@ -119,7 +126,7 @@ void BM_LoseScreen(benchmark::State& state) {
     // Heap bytes per waiting sequence: its frame, its slot and its heap item, with the
     // slack of the growing arrays.
     state.counters["bytes_each"] =
-        static_cast<double>(mallinfo2().uordblks - heapBefore) / static_cast<double>(waiting);
+        static_cast<double>(heapInUse() - heapBefore) / static_cast<double>(waiting);
   }
 }
 BENCHMARK(BM_LoseScreen)->Arg(60)->Arg(600)->Arg(3600)->Iterations(1)->Unit(benchmark::kSecond);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define SF_HAS_INOTIFY 1
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@ namespace sf {
 
 namespace fs = std::filesystem;
 
-#ifdef __linux__
+#ifdef SF_HAS_INOTIFY
 
 FileWatcher::FileWatcher() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 

@@ -17,7 +17,6 @@ void Behaviour::describe(TypeBuilder<Behaviour>& t) {
 Component::~Component() = default;
 
 Scene& Component::scene() const { return object_->scene(); }
-Runtime& Component::runtime() const { return object_->scene().runtime(); }
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -27,6 +26,10 @@ void Component::setEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && object_ && object_->activeInHierarchy() && !destroyed_;
+}
+
+FrameSlab* Component::frameSlab() const {
+  return object_ ? &object_->scene().sequences().frameSlab() : nullptr;
 }
 
 SequenceHandle Component::startNamed(Sequence seq, std::string_view name) {
@@ -52,7 +55,9 @@ Sequence callLater(Component& self, std::string op, double seconds) {
 }  // namespace
 
 void Component::invokeAfter(std::string_view op, double seconds) {
-  startNamed(callLater(*this, std::string(op), seconds), "invoke");
+  startNamed(makeSequenceIn(frameSlab(),
+                            [&] { return callLater(*this, std::string(op), seconds); }),
+             "invoke");
 }
 
 std::string_view Component::sequenceName(SequenceMember member) const {

@@ -46,7 +46,9 @@ class Component : public Referenceable {
 
   SceneObject& sceneObject() const { return *object_; }
   Scene& scene() const;
-  Runtime& runtime() const;
+  /// The runtime of its scene; kept beside the object pointer, as a per-frame step asks for
+  /// its clocks more often than for anything else.
+  Runtime& runtime() const { return *runtime_; }
 
   /// Behaviours have an enabled flag; for plain components it is always true.
   bool enabled() const { return enabled_; }
@@ -80,9 +82,12 @@ class Component : public Referenceable {
   /// `startSequence(&vThirdPersonController::Youwon)`.
   template <class T>
   SequenceHandle startSequence(Sequence (T::*member)()) {
-    return startNamed((static_cast<T*>(this)->*member)(),
-                      sequenceName(static_cast<SequenceMember>(member)));
+    return startNamed(
+        makeSequenceIn(frameSlab(), [this, member] { return (static_cast<T*>(this)->*member)(); }),
+        sequenceName(static_cast<SequenceMember>(member)));
   }
+  /// The slab of its scene's sequence frames (null before it is placed in a scene).
+  FrameSlab* frameSlab() const;
   /// Starts a sequence under a name that outlives it (a literal).
   SequenceHandle startNamed(Sequence seq, std::string_view name);
   void stopSequence(SequenceHandle handle);
@@ -107,13 +112,19 @@ class Component : public Referenceable {
   std::string_view sequenceName(SequenceMember member) const;
 
   SceneObject* object_ = nullptr;
-  bool enabled_ = true;
-  bool woken_ = false;
-  bool started_ = false;
-  bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
-  bool startQueued_ = false;
-  bool destroying_ = false;
-  bool destroyed_ = false;
+  Runtime* runtime_ = nullptr;
+  // One byte of flags: with them, the base is 56 bytes, and a small component fits in one
+  // cache line of its pool.
+  bool enabled_ : 1 = true;
+  bool woken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool enableCalled_ : 1 = false;  // onEnable ran and onDisable has not yet
+  bool startQueued_ : 1 = false;
+  bool destroying_ : 1 = false;
+  bool destroyed_ : 1 = false;
+  // Its place in the scene's dispatch list of each step its type overrides (update,
+  // physics step, after-update; ~0: in none).
+  std::uint32_t dispatchIndex_[3] = {0xffffffffu, 0xffffffffu, 0xffffffffu};
   // The scheduler's slots of the first and last sequence this component runs (none: ~0).
   std::uint32_t firstSequence_ = 0xffffffffu;
   std::uint32_t lastSequence_ = 0xffffffffu;

@@ -8,6 +8,10 @@
 
 namespace sf {
 
+namespace {
+constexpr std::uint32_t kUnlisted = 0xffffffffu;
+}
+
 Scene::Scene(Runtime& runtime, std::string name)
     : runtime_(runtime), name_(std::move(name)), sequences_(*this) {}
 
@@ -88,6 +92,7 @@ void Scene::setActiveRecursive(SceneObject& o, bool active) {
     return;
   }
   o.active_ = false;
+  activeFlagChanged(o);
   if (RuntimeObserver* obs = runtime_.observer(); obs && begun_ && !tearingDown_)
     obs->activeChanged(o, false);
   // Index loops: handlers may add components or children while we walk.
@@ -106,6 +111,7 @@ void Scene::setActiveRecursive(SceneObject& o, bool active) {
 void Scene::markActive(SceneObject& o) {
   if (o.template_ || o.active_) return;
   o.active_ = true;
+  activeFlagChanged(o);
   if (RuntimeObserver* obs = runtime_.observer(); obs && !tearingDown_)
     obs->activeChanged(o, true);
   activating_.push_back(&o);
@@ -124,6 +130,18 @@ void Scene::wakeMarked(size_t first) {
       wakeAndEnable(*o.components_[k]);
   }
   activating_.resize(first);
+}
+
+void Scene::activeFlagChanged(SceneObject& o) {
+  if (o.tagEntry_) o.tagEntry_->active += o.active_ ? 1 : -1;
+  for (const auto& c : o.components_) refreshReady(*c);
+}
+
+void Scene::refreshReady(Component& c) {
+  const std::uint8_t ready = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->active_;
+  for (unsigned step = 0; step < 3; ++step)
+    if (c.dispatchIndex_[step] != kUnlisted)
+      dispatch_[step].ready[c.dispatchIndex_[step]] = ready;
 }
 
 void Scene::wakeAndEnable(Component& c) {
@@ -153,6 +171,7 @@ void Scene::queueStart(Component& c) {
 }
 
 void Scene::componentEnabledChanged(Component& c) {
+  refreshReady(c);
   if (!c.object_->active_ || c.destroyed_) return;
   if (c.enabled_)
     wakeAndEnable(c);
@@ -160,11 +179,30 @@ void Scene::componentEnabledChanged(Component& c) {
     disableComponent(c);
 }
 
+void Scene::DispatchList::add(Component& c, std::uint32_t& index) {
+  index = static_cast<std::uint32_t>(components.size());
+  components.push_back(&c);
+  ready.push_back(0);  // not started yet
+}
+
+void Scene::DispatchList::compact(unsigned step) {
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i];
+    if (!c) continue;
+    components[kept] = c;
+    ready[kept] = ready[i];
+    c->dispatchIndex_[step] = kept++;
+  }
+  components.resize(kept);
+  ready.resize(kept);
+}
+
 void Scene::listComponent(Component& c) {
-  unsigned steps = c.type().steps;
-  if (steps & kStepUpdate) updates_.push_back(&c);
-  if (steps & kStepPhysics) physicsSteps_.push_back(&c);
-  if (steps & kStepAfterUpdate) afterUpdates_.push_back(&c);
+  const unsigned steps = c.type().steps;
+  if (steps & kStepUpdate) dispatch_[0].add(c, c.dispatchIndex_[0]);
+  if (steps & kStepPhysics) dispatch_[1].add(c, c.dispatchIndex_[1]);
+  if (steps & kStepAfterUpdate) dispatch_[2].add(c, c.dispatchIndex_[2]);
   allComponents_.push_back(&c);
 }
 
@@ -176,13 +214,19 @@ void Scene::registerComponent(Component& c) {
 // ---- indexes ----------------------------------------------------------------------
 
 void Scene::indexObject(SceneObject& o) {
-  byTag_[o.tag_].push_back(&o);
+  SceneTagEntry& entry = byTag_[o.tag_];
+  entry.objects.push_back(&o);
+  entry.active += o.active_ ? 1 : 0;
+  o.tagEntry_ = &entry;
   byName_[o.name_].push_back(&o);
 }
 
 void Scene::unindexObject(SceneObject& o) {
   if (o.template_) return;
-  if (auto it = byTag_.find(o.tag_); it != byTag_.end()) std::erase(it->second, &o);
+  if (SceneTagEntry* entry = std::exchange(o.tagEntry_, nullptr)) {
+    std::erase(entry->objects, &o);
+    entry->active -= o.active_ ? 1 : 0;
+  }
   if (auto it = byName_.find(o.name_); it != byName_.end()) std::erase(it->second, &o);
 }
 
@@ -192,10 +236,16 @@ void Scene::reindexName(SceneObject& o, const std::string& oldName) {
   byName_[o.name_].push_back(&o);
 }
 
-void Scene::reindexTag(SceneObject& o, const std::string& oldTag) {
+void Scene::reindexTag(SceneObject& o) {
   if (o.template_) return;
-  if (auto it = byTag_.find(oldTag); it != byTag_.end()) std::erase(it->second, &o);
-  byTag_[o.tag_].push_back(&o);
+  if (SceneTagEntry* entry = o.tagEntry_) {
+    std::erase(entry->objects, &o);
+    entry->active -= o.active_ ? 1 : 0;
+  }
+  SceneTagEntry& entry = byTag_[o.tag_];
+  entry.objects.push_back(&o);
+  entry.active += o.active_ ? 1 : 0;
+  o.tagEntry_ = &entry;
 }
 
 SceneObject* Scene::find(std::string_view name) const {
@@ -209,24 +259,21 @@ SceneObject* Scene::find(std::string_view name) const {
 SceneObject* Scene::findWithTag(std::string_view tag) const {
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return nullptr;
-  for (SceneObject* o : it->second)
+  for (SceneObject* o : it->second.objects)
     if (o->active_) return o;
   return nullptr;
 }
 
 int Scene::countActiveWithTag(std::string_view tag) const {
   auto it = byTag_.find(tag);
-  if (it == byTag_.end()) return 0;
-  int n = 0;
-  for (const SceneObject* o : it->second) n += o->active_ ? 1 : 0;
-  return n;
+  return it == byTag_.end() ? 0 : it->second.active;
 }
 
 void Scene::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
   out.clear();
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return;
-  for (SceneObject* o : it->second)
+  for (SceneObject* o : it->second.objects)
     if (o->active_) out.push_back(o);
 }
 
@@ -287,7 +334,7 @@ SceneObject& Scene::copyHierarchy(const SceneObject& source, SceneObject* parent
   SceneObject& o = make(source.name_, parent, false);
   map.emplace_back(source.slotId(), o.slotId());
   o.tag_ = source.tag_;
-  reindexTag(o, "Untagged");
+  reindexTag(o);
   o.layer_ = source.layer_;
   o.shown_ = source.shown_;
   o.localPosition_ = source.localPosition_;
@@ -298,6 +345,7 @@ SceneObject& Scene::copyHierarchy(const SceneObject& source, SceneObject* parent
     if (!copy) continue;
     map.emplace_back(c->slotId(), copy->slotId());
     copy->object_ = &o;
+    copy->runtime_ = &runtime_;
     copy->type().labelReferences(*copy);
     o.components_.push_back(std::move(copy));
   }
@@ -355,6 +403,12 @@ Sequence destroyLater(Scene& scene, SlotId id, double delay) {
 }
 }  // namespace
 
+void Scene::destroyAfter(SlotId id, double delay) {
+  sequences_.start(makeSequenceIn(&sequences_.frameSlab(),
+                                  [&] { return destroyLater(*this, id, delay); }),
+                   nullptr, "destroy");
+}
+
 void Scene::markDestroying(SceneObject& o) {
   o.destroying_ = true;
   // By index: a handler may add components or children to the dying object.
@@ -369,7 +423,7 @@ void Scene::markDestroying(SceneObject& o) {
 
 void Scene::destroy(SceneObject& object, double delay) {
   if (delay > 0.0) {
-    sequences_.start(destroyLater(*this, object.slotId(), delay), nullptr, "destroy");
+    destroyAfter(object.slotId(), delay);
     return;
   }
   if (object.destroying_) return;
@@ -379,7 +433,7 @@ void Scene::destroy(SceneObject& object, double delay) {
 
 void Scene::destroy(Component& component, double delay) {
   if (delay > 0.0) {
-    sequences_.start(destroyLater(*this, component.slotId(), delay), nullptr, "destroy");
+    destroyAfter(component.slotId(), delay);
     return;
   }
   if (component.destroying_) return;
@@ -394,9 +448,13 @@ void Scene::forgetComponent(Component& c) {
     for (auto& p : list)
       if (p == &c) p = nullptr;
   };
-  if (c.type().steps & kStepUpdate) drop(updates_);
-  if (c.type().steps & kStepPhysics) drop(physicsSteps_);
-  if (c.type().steps & kStepAfterUpdate) drop(afterUpdates_);
+  for (unsigned step = 0; step < 3; ++step) {
+    std::uint32_t& index = c.dispatchIndex_[step];
+    if (index == kUnlisted) continue;
+    dispatch_[step].components[index] = nullptr;
+    dispatch_[step].ready[index] = 0;
+    index = kUnlisted;
+  }
   drop(allComponents_);
   if (c.startQueued_) drop(pendingStarts_);
   listsDirty_ = true;
@@ -406,6 +464,7 @@ void Scene::destroyComponentNow(Component& c) {
   if (c.destroyed_) return;
   disableComponent(c);
   c.destroyed_ = true;
+  refreshReady(c);
   runtime_.guard(&c, [&c] { c.onDestroy(); });
   forgetComponent(c);
 }
@@ -441,9 +500,7 @@ void Scene::flushDestroyed() {
   destroyQueue_.clear();
   if (listsDirty_) {
     auto compact = [](std::vector<Component*>& list) { std::erase(list, nullptr); };
-    compact(updates_);
-    compact(physicsSteps_);
-    compact(afterUpdates_);
+    for (unsigned step = 0; step < 3; ++step) dispatch_[step].compact(step);
     compact(allComponents_);
     compact(pendingStarts_);
     listsDirty_ = false;
@@ -459,38 +516,40 @@ void Scene::runStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->isActiveAndEnabled()) continue;  // requeued when enabled again
     c->started_ = true;
+    refreshReady(*c);
     runtime_.guard(c, [c] { c->onStart(); });
   }
   pendingStarts_.clear();
 }
 
-void Scene::runPhysicsStep(double dt) {
-  for (size_t i = 0; i < physicsSteps_.size(); ++i) {
-    Component* c = physicsSteps_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) runtime_.guard(c, [c] { c->onPhysicsStep(); });
+template <class Step>
+void Scene::dispatch(DispatchList& list, Step step) {
+  // By index, reading the list again each time: a handler may add components as it runs.
+  // The component a few places on is fetched ahead: on a large scene, its first read is the
+  // one that misses the cache.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < list.ready.size(); ++i) {
+    if (i + kAhead < list.components.size()) __builtin_prefetch(list.components[i + kAhead]);
+    if (!list.ready[i]) continue;
+    Component* c = list.components[i];
+    runtime_.guard(c, [c, step] { step(*c); });
   }
+}
+
+void Scene::runPhysicsStep(double dt) {
+  dispatch(dispatch_[1], [](Component& c) { c.onPhysicsStep(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsAnimate(dt);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsSimulate(dt);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsContacts();
 }
 
-void Scene::runUpdate() {
-  for (size_t i = 0; i < updates_.size(); ++i) {
-    Component* c = updates_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) runtime_.guard(c, [c] { c->onUpdate(); });
-  }
-}
+void Scene::runUpdate() { dispatch(dispatch_[0], [](Component& c) { c.onUpdate(); }); }
 
 void Scene::runFrameSystems(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAgents(dt);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAnimate(dt);
 }
 
-void Scene::runAfterUpdate() {
-  for (size_t i = 0; i < afterUpdates_.size(); ++i) {
-    Component* c = afterUpdates_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) runtime_.guard(c, [c] { c->onAfterUpdate(); });
-  }
-}
+void Scene::runAfterUpdate() { dispatch(dispatch_[2], [](Component& c) { c.onAfterUpdate(); }); }
 
 }  // namespace sf

@@ -34,6 +34,13 @@ struct NavigationRequest : NavMeshSettings {
   std::vector<std::string> bakeHidden;
 };
 
+/// The objects of one tag and how many of them are active, kept as they change. Entries
+/// are never erased, so an object keeps a pointer to its own.
+struct SceneTagEntry {
+  std::vector<SceneObject*> objects;
+  int active = 0;
+};
+
 class Scene {
  public:
   Scene(Runtime& runtime, std::string name);
@@ -72,7 +79,8 @@ class Scene {
   SceneObject* find(std::string_view name) const;
   /// The first active object with this tag, through the tag index.
   SceneObject* findWithTag(std::string_view tag) const;
-  /// Number of active objects carrying `tag`; costs the number of objects with that tag.
+  /// Number of active objects carrying `tag`: a count kept as objects change, so it costs
+  /// one lookup of the tag.
   int countActiveWithTag(std::string_view tag) const;
   /// Replaces the contents of `out` with the active objects carrying `tag`, in scene order
   /// of tagging. `out` keeps its capacity, so a caller that reuses it does not allocate.
@@ -117,6 +125,10 @@ class Scene {
   SceneObject& make(std::string name, SceneObject* parent, bool isTemplate);
   void refreshActive(SceneObject& object);
   void setActiveRecursive(SceneObject& object, bool active);
+  /// Sets whether the frame calls `c` now in each dispatch list it is in.
+  void refreshReady(Component& c);
+  /// `o.active_` changed: its components' dispatch flags and its tag's active count follow.
+  void activeFlagChanged(SceneObject& o);
   /// Marks `object` and its shown descendants active and lists them in `activating_`, with
   /// no handler called; `wakeMarked` then wakes and enables their components in that order.
   void markActive(SceneObject& object);
@@ -131,16 +143,33 @@ class Scene {
   void indexObject(SceneObject& o);
   void unindexObject(SceneObject& o);
   void reindexName(SceneObject& o, const std::string& oldName);
-  void reindexTag(SceneObject& o, const std::string& oldTag);
+  void reindexTag(SceneObject& o);
   void destroyObjectNow(SceneObject& o);
   void destroyComponentNow(Component& c);
   void forgetComponent(Component& c);
   void markDestroying(SceneObject& o);
+  /// Destroys the object or component `id` names after `delay` seconds of scaled time.
+  void destroyAfter(SlotId id, double delay);
   SceneObject& copyHierarchy(const SceneObject& source, SceneObject* parent,
                              std::vector<std::pair<SlotId, SlotId>>& map);
 
   using Index =
       std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
+  using TagIndex = std::unordered_map<std::string, SceneTagEntry, StringHash, std::equal_to<>>;
+
+  /// The components of one step in the order they were listed, each beside whether the
+  /// frame calls it now (started, enabled, active, not destroyed). The flags are kept up to
+  /// date when those change, so a steady frame reads a dense array and touches only the
+  /// components it calls.
+  struct DispatchList {
+    std::vector<Component*> components;
+    std::vector<std::uint8_t> ready;
+    void add(Component& c, std::uint32_t& index);
+    /// Drops the removed components, keeping the order and each one's index.
+    void compact(unsigned step);
+  };
+  template <class Step>
+  void dispatch(DispatchList& list, Step step);
 
   Runtime& runtime_;
   std::string name_;
@@ -149,9 +178,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // owner; order is not meaningful
   std::vector<SceneObject*> roots_;
   std::vector<SceneObject*> templates_;
-  Index byTag_;
+  TagIndex byTag_;
   Index byName_;
-  std::vector<Component*> updates_, physicsSteps_, afterUpdates_, allComponents_;
+  DispatchList dispatch_[3];  // by step: update, physics step, after-update
+  std::vector<Component*> allComponents_;
   std::vector<Component*> pendingStarts_;
   std::vector<SceneObject*> activating_;  // objects marked active, waiting for their wake
   bool listsDirty_ = false;

@@ -21,8 +21,8 @@ void SceneObject::setName(std::string name) {
 
 void SceneObject::setTag(std::string tag) {
   if (tag == tag_) return;
-  std::string old = std::exchange(tag_, std::move(tag));
-  scene_->reindexTag(*this, old);
+  tag_ = std::move(tag);
+  scene_->reindexTag(*this);
 }
 
 void SceneObject::setActive(bool shown) {
@@ -125,6 +125,7 @@ Component& SceneObject::addComponent(const TypeInfo& type) {
 Component& SceneObject::attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  c.runtime_ = &scene_->runtime();
   c.type().labelReferences(c);
   components_.push_back(std::move(component));
   scene_->registerComponent(c);

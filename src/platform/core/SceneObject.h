@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/HandleRegistry.h"
 #include "platform/core/Math.h"
 
@@ -16,10 +17,16 @@ namespace sf {
 class Component;
 class Scene;
 class TypeInfo;
+struct SceneTagEntry;
 
 class SceneObject : public Referenceable {
  public:
   ~SceneObject() override;
+  // From the objects' own pool (BlockPool.h): a scene's objects lie together in memory.
+  static void* operator new(std::size_t size) { return BlockPool::of<SceneObject>().allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    BlockPool::of<SceneObject>().release(block, size);
+  }
 
   const std::string& name() const { return name_; }
   void setName(std::string name);
@@ -52,9 +59,12 @@ class SceneObject : public Referenceable {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+  // Member by member: GCC copies a whole three-float vector through the stack, and a caller
+  // that has just changed one member of its copy then waits for that store to be read back
+  // (a store-forwarding stall of several nanoseconds); three float copies stay in registers.
+  void setLocalPosition(const Vec3& p) { assign(localPosition_, p); }
   void setLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalScale(const Vec3& s) { assign(localScale_, s); }
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossyScale() const;
@@ -104,6 +114,7 @@ class SceneObject : public Referenceable {
   bool active_ = false;
   bool template_ = false;
   bool destroying_ = false;
+  SceneTagEntry* tagEntry_ = nullptr;  // the scene's index entry of its tag (templates: none)
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -120,6 +131,11 @@ class SceneObject : public Referenceable {
     Vec3 scale;
   };
   World world() const;
+  static void assign(Vec3& to, const Vec3& from) {
+    to.x = from.x;
+    to.y = from.y;
+    to.z = from.z;
+  }
 };
 
 template <class T>

@@ -16,26 +16,67 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <utility>
 
 #include "platform/core/Ref.h"
 
 namespace sf {
 
-class Scene;
+class FrameSlab;
+
+namespace detail {
+inline thread_local FrameSlab* frameSlab = nullptr;  // where frames are made now
+}  // namespace detail
+
+/// Frames of sequences made while it lives come from `slab` (null: the shared slab).
+class FrameSlabScope {
+ public:
+  explicit FrameSlabScope(FrameSlab* slab) : previous_(detail::frameSlab) {
+    detail::frameSlab = slab;
+  }
+  ~FrameSlabScope() { detail::frameSlab = previous_; }
+  FrameSlabScope(const FrameSlabScope&) = delete;
+  FrameSlabScope& operator=(const FrameSlabScope&) = delete;
+
+ private:
+  FrameSlab* previous_;
+};
 
 enum class WaitKind : std::uint8_t { None, Seconds, UnscaledSeconds, NextFrame, EndOfFrame };
+
+/// What a `co_await` in a sequence waits for. The wait functions below make one and record
+/// what it waits for on the side, where the awaiting sequence takes it at once: the awaited
+/// value is empty, so no wait adds bytes to a coroutine frame. Await it where it is made
+/// (`co_await waitSeconds(3)`); it cannot be copied or awaited from a variable.
+struct Wait {
+  Wait() = default;
+  Wait(const Wait&) = delete;
+  Wait& operator=(const Wait&) = delete;
+};
+
+namespace detail {
+struct PendingWait {
+  WaitKind kind = WaitKind::None;
+  double seconds = 0.0;
+};
+inline thread_local PendingWait pendingWait;
+inline Wait makeWait(WaitKind kind, double seconds) {
+  pendingWait = {kind, seconds};
+  return {};
+}
+}  // namespace detail
 
 class Sequence {
  public:
   struct promise_type {
-    Scene* scene = nullptr;
+    // The wait the sequence is suspended in: what it waits for (recorded by `co_await`), and
+    // when it began (recorded by the scheduler as it files the wait). Nothing else lives in
+    // the frame, so a waiting sequence stays small.
+    double waitDuration = 0.0;    // seconds
+    double waitStart = 0.0;       // the wait's clock when the wait began
+    std::uint32_t waitFrame = 0;  // the frame in which the wait began, modulo 2^32: only
+                                  // "this frame or a later one" is ever asked of it
     WaitKind wait = WaitKind::None;
-    double waitStart = 0.0;      // the wait's clock when the wait began
-    double waitDuration = 0.0;   // seconds
-    std::int64_t waitFrame = 0;  // frame in which the wait began
-    std::exception_ptr error;
 
     Sequence get_return_object() {
       return Sequence{std::coroutine_handle<promise_type>::from_promise(*this)};
@@ -43,10 +84,26 @@ class Sequence {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept { error = std::current_exception(); }
+    /// Hands the exception to the scheduler that resumed the sequence (it ends there).
+    void unhandled_exception() noexcept;
 
-    // Frames come from a pool of size classes, so starting sequences in steady play
-    // does not touch the heap once the pool is warm.
+    // Every wait suspends through an empty awaiter: the wait itself is kept here.
+    struct Suspend {
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<promise_type>) const noexcept {}
+      void await_resume() const noexcept {}
+    };
+    Suspend await_transform(Wait&&) noexcept {
+      wait = detail::pendingWait.kind;
+      waitDuration = detail::pendingWait.seconds;
+      return {};
+    }
+
+    // Frames come from a slab of fixed size classes 16 bytes apart (FrameSlab): starting
+    // sequences in steady play does not touch the heap once the slab is warm, and a frame
+    // costs its own size and nothing more. A sequence made under a FrameSlabScope (as the
+    // runtime's ways of starting one by its member or name do) takes its frame from the slab
+    // of its scene's scheduler, so the memory goes with the scene; others from a shared slab.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
   };
@@ -76,38 +133,27 @@ class Sequence {
   Handle h_{};
 };
 
-/// Records the wait in the sequence's promise (defined with the scheduler).
-void beginWait(Sequence::promise_type& p, WaitKind kind, double seconds);
-
-struct WaitSeconds {
-  double seconds = 0.0;
-  WaitKind clock = WaitKind::Seconds;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const { beginWait(h.promise(), clock, seconds); }
-  void await_resume() const noexcept {}
-};
-
-struct WaitFrame {
-  WaitKind kind = WaitKind::NextFrame;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const { beginWait(h.promise(), kind, 0.0); }
-  void await_resume() const noexcept {}
-};
-
 /// Waits `seconds` of scaled game time.
-inline WaitSeconds waitSeconds(double seconds) { return WaitSeconds{seconds}; }
+inline Wait waitSeconds(double seconds) { return detail::makeWait(WaitKind::Seconds, seconds); }
 /// Waits `seconds` of unscaled time: it runs on while the time scale is 0.
-inline WaitSeconds waitUnscaledSeconds(double seconds) {
-  return WaitSeconds{seconds, WaitKind::UnscaledSeconds};
+inline Wait waitUnscaledSeconds(double seconds) {
+  return detail::makeWait(WaitKind::UnscaledSeconds, seconds);
 }
 /// Waits until the next frame's sequence phase.
-inline WaitFrame nextFrame() { return WaitFrame{WaitKind::NextFrame}; }
+inline Wait nextFrame() { return detail::makeWait(WaitKind::NextFrame, 0.0); }
 /// Waits until the end of this frame, after every step and the trace.
-inline WaitFrame endOfFrame() { return WaitFrame{WaitKind::EndOfFrame}; }
+inline Wait endOfFrame() { return detail::makeWait(WaitKind::EndOfFrame, 0.0); }
 /// Waits the length of a clip asset, read now; a missing clip ends the sequence.
 template <class Clip>
-WaitSeconds waitLength(const Ref<Clip>& clip) {
-  return WaitSeconds{static_cast<double>(clip->length()), WaitKind::Seconds};
+Wait waitLength(const Ref<Clip>& clip) {
+  return waitSeconds(static_cast<double>(clip->length()));
+}
+
+/// The sequence `make` returns, its frame taken from `slab` (null: the shared slab).
+template <class Make>
+Sequence makeSequenceIn(FrameSlab* slab, Make&& make) {
+  FrameSlabScope scope(slab);
+  return make();
 }
 
 /// Identifies a running sequence, to stop it: its scheduler slot and that slot's use count,

@@ -1,10 +1,10 @@
 #include "platform/core/SequenceScheduler.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
@@ -12,100 +12,142 @@
 
 namespace sf {
 
-// ---- coroutine frame pool -----------------------------------------------------------
-// Size classes of 64 bytes up to 2 KiB; larger frames go to the global heap. Freed frames
-// are kept for reuse, so a warm game starts sequences without heap traffic.
+// ---- coroutine frame slab ----------------------------------------------------------
 
 namespace {
-constexpr std::size_t kClassSize = 64;
-constexpr std::size_t kClasses = 32;
+// The exception that ended the sequence being resumed, handed from the coroutine to the
+// scheduler that resumed it (a resume is a plain call, so nested ones hand theirs over first).
+thread_local std::exception_ptr escaped;
 
-struct FreeNode {
-  FreeNode* next;
-};
-
-std::array<FreeNode*, kClasses>& freeLists() {
-  static std::array<FreeNode*, kClasses> lists{};
-  return lists;
+std::size_t frameClass(std::size_t size) {
+  return (size + FrameSlab::kGrain - 1) / FrameSlab::kGrain;
 }
 }  // namespace
 
-void* Sequence::promise_type::operator new(std::size_t size) {
-  std::size_t cls = (size + kClassSize - 1) / kClassSize;
+FrameSlab& FrameSlab::shared() {
+  static FrameSlab* slab = new FrameSlab;  // never destroyed: frames may be freed at exit
+  return *slab;
+}
+
+FrameSlab::~FrameSlab() {
+  if (live_ > 0 && this != &shared()) {
+    // Frames still out (made for this scene, never started, still held): the shared slab
+    // takes the chunks over, so they stay valid wherever those frames are freed.
+    FrameSlab& heir = shared();
+    for (ChunkHeader* c = chunks_; c;) {
+      ChunkHeader* next = c->next;
+      c->slab = &heir;
+      c->next = heir.chunks_;
+      heir.chunks_ = c;
+      c = next;
+    }
+    heir.live_ += live_;
+    return;  // the free frames in these chunks are left unused
+  }
+  for (ChunkHeader* c = chunks_; c;) {
+    ChunkHeader* next = c->next;
+    ::operator delete(static_cast<void*>(c), std::align_val_t{kChunkBytes});
+    c = next;
+  }
+}
+
+void* FrameSlab::allocate(std::size_t size) {
+  const std::size_t cls = frameClass(size);
   if (cls == 0 || cls > kClasses) return ::operator new(size);
-  FreeNode*& head = freeLists()[cls - 1];
-  if (head) {
-    FreeNode* n = head;
-    head = n->next;
+  ++live_;
+  if (FreeNode* n = free_[cls - 1]) {
+    free_[cls - 1] = n->next;
     return n;
   }
-  return ::operator new(cls* kClassSize);
+  const std::size_t bytes = cls * kGrain;
+  if (static_cast<std::size_t>(end_ - bump_) < bytes) {
+    auto* chunk =
+        static_cast<ChunkHeader*>(::operator new(kChunkBytes, std::align_val_t{kChunkBytes}));
+    chunk->slab = this;
+    chunk->next = chunks_;
+    chunks_ = chunk;
+    static_assert(sizeof(ChunkHeader) <= kGrain);
+    bump_ = reinterpret_cast<char*>(chunk) + kGrain;
+    end_ = reinterpret_cast<char*>(chunk) + kChunkBytes;
+  }
+  void* frame = bump_;
+  bump_ += bytes;
+  return frame;
+}
+
+void FrameSlab::release(void* frame, std::size_t size) noexcept {
+  const std::size_t cls = frameClass(size);
+  if (cls == 0 || cls > kClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  const auto address = reinterpret_cast<std::uintptr_t>(frame);
+  FrameSlab& slab =
+      *reinterpret_cast<ChunkHeader*>(address & ~std::uintptr_t{kChunkBytes - 1})->slab;
+  auto* n = static_cast<FreeNode*>(frame);
+  n->next = slab.free_[cls - 1];
+  slab.free_[cls - 1] = n;
+  --slab.live_;
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  FrameSlab* slab = detail::frameSlab;
+  return (slab ? *slab : FrameSlab::shared()).allocate(size);
 }
 
 void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
-  std::size_t cls = (size + kClassSize - 1) / kClassSize;
-  if (cls == 0 || cls > kClasses) {
-    ::operator delete(p);
-    return;
-  }
-  auto* n = static_cast<FreeNode*>(p);
-  n->next = freeLists()[cls - 1];
-  freeLists()[cls - 1] = n;
+  FrameSlab::release(p, size);
 }
 
-void beginWait(Sequence::promise_type& p, WaitKind kind, double seconds) {
-  Runtime& rt = p.scene->runtime();
-  p.wait = kind;
-  p.waitStart = kind == WaitKind::UnscaledSeconds ? rt.unscaledTime() : rt.time();
-  p.waitDuration = seconds;
-  p.waitFrame = rt.frameCount();
+void Sequence::promise_type::unhandled_exception() noexcept {
+  escaped = std::current_exception();
 }
 
 // ---- wait heap --------------------------------------------------------------------
 
-void SequenceScheduler::WaitHeap::place(std::vector<Entry>& entries, std::uint32_t pos,
+void SequenceScheduler::WaitHeap::place(Entries& entries, std::uint32_t pos,
                                         const HeapItem& item) {
   items_[pos] = item;
   entries[item.slot].heapPos = pos;
 }
 
-void SequenceScheduler::WaitHeap::siftUp(std::vector<Entry>& entries, std::uint32_t pos) {
+void SequenceScheduler::WaitHeap::siftUp(Entries& entries, std::uint32_t pos) {
   const HeapItem item = items_[pos];
   while (pos > 0) {
     const std::uint32_t parent = (pos - 1) / 2;
-    if (!before(item, items_[parent])) break;
+    if (!before(entries, item, items_[parent])) break;
     place(entries, pos, items_[parent]);
     pos = parent;
   }
   place(entries, pos, item);
 }
 
-void SequenceScheduler::WaitHeap::siftDown(std::vector<Entry>& entries, std::uint32_t pos) {
+void SequenceScheduler::WaitHeap::siftDown(Entries& entries, std::uint32_t pos) {
   const HeapItem item = items_[pos];
-  const auto n = static_cast<std::uint32_t>(items_.size());
+  const std::uint32_t n = items_.size();
   while (true) {
     std::uint32_t child = 2 * pos + 1;
     if (child >= n) break;
-    if (child + 1 < n && before(items_[child + 1], items_[child])) ++child;
-    if (!before(items_[child], item)) break;
+    if (child + 1 < n && before(entries, items_[child + 1], items_[child])) ++child;
+    if (!before(entries, items_[child], item)) break;
     place(entries, pos, items_[child]);
     pos = child;
   }
   place(entries, pos, item);
 }
 
-void SequenceScheduler::WaitHeap::push(std::vector<Entry>& entries, HeapItem item) {
+void SequenceScheduler::WaitHeap::push(Entries& entries, HeapItem item) {
   items_.push_back(item);
-  siftUp(entries, static_cast<std::uint32_t>(items_.size() - 1));
+  siftUp(entries, items_.size() - 1);
 }
 
-void SequenceScheduler::WaitHeap::remove(std::vector<Entry>& entries, std::uint32_t pos) {
+void SequenceScheduler::WaitHeap::remove(Entries& entries, std::uint32_t pos) {
   entries[items_[pos].slot].heapPos = kNone;
   const HeapItem last = items_.back();
   items_.pop_back();
   if (pos >= items_.size()) return;
   place(entries, pos, last);
-  if (pos > 0 && before(items_[pos], items_[(pos - 1) / 2]))
+  if (pos > 0 && before(entries, items_[pos], items_[(pos - 1) / 2]))
     siftUp(entries, pos);
   else
     siftDown(entries, pos);
@@ -114,13 +156,13 @@ void SequenceScheduler::WaitHeap::remove(std::vector<Entry>& entries, std::uint3
 // ---- slots and owners -------------------------------------------------------------
 
 std::uint32_t SequenceScheduler::allocate() {
-  if (!freeSlots_.empty()) {
-    const std::uint32_t slot = freeSlots_.back();
-    freeSlots_.pop_back();
+  if (freeSlot_ != kNone) {
+    const std::uint32_t slot = freeSlot_;
+    freeSlot_ = entries_[slot].next;
     return slot;
   }
-  entries_.emplace_back();
-  return static_cast<std::uint32_t>(entries_.size() - 1);
+  entries_.push_back(Entry{});
+  return entries_.size() - 1;
 }
 
 void SequenceScheduler::release(std::uint32_t slot) {
@@ -130,10 +172,20 @@ void SequenceScheduler::release(std::uint32_t slot) {
   e.owner = nullptr;
   e.filed = Filed::Nowhere;
   e.heapPos = kNone;
+  e.prev = kNone;
   // Stale handles and list items name the old generation.
   if (++e.generation == 0) e.generation = 1;
-  freeSlots_.push_back(slot);
+  e.next = freeSlot_;
+  freeSlot_ = slot;
   --live_;
+}
+
+std::uint32_t SequenceScheduler::nameIndex(std::string_view name) {
+  // Names are literals and reflection names: a handful, each seen again and again.
+  for (std::uint32_t i = 0; i < names_.size(); ++i)
+    if (names_[i].data() == name.data() && names_[i].size() == name.size()) return i;
+  names_.push_back(name);
+  return static_cast<std::uint32_t>(names_.size() - 1);
 }
 
 void SequenceScheduler::link(std::uint32_t slot) {
@@ -172,7 +224,11 @@ constexpr double kTolerance = 1e-6;  // s: an exact multiple of the frame time d
 
 void SequenceScheduler::file(std::uint32_t slot) {
   Entry& e = entries_[slot];
-  const Sequence::promise_type& p = e.handle.promise();
+  Sequence::promise_type& p = e.handle.promise();
+  // The wait began now: the clocks do not move while a sequence runs.
+  const Runtime& rt = scene_.runtime();
+  p.waitStart = p.wait == WaitKind::UnscaledSeconds ? rt.unscaledTime() : rt.time();
+  p.waitFrame = static_cast<std::uint32_t>(rt.frameCount());
   switch (p.wait) {
     case WaitKind::Seconds:
     case WaitKind::UnscaledSeconds: {
@@ -183,7 +239,7 @@ void SequenceScheduler::file(std::uint32_t slot) {
       if (std::isnan(at)) at = std::numeric_limits<double>::infinity();  // never done
       e.clock = p.wait == WaitKind::Seconds ? 0 : 1;
       e.filed = Filed::Heap;
-      heaps_[e.clock].push(entries_, HeapItem{at, e.order, slot});
+      heaps_[e.clock].push(entries_, HeapItem{at, slot});
       return;
     }
     case WaitKind::NextFrame:
@@ -206,11 +262,16 @@ void SequenceScheduler::unfile(std::uint32_t slot) {
   e.filed = Filed::Nowhere;
 }
 
+bool SequenceScheduler::laterFrame(const Sequence::promise_type& p) const {
+  // Frames only advance, so a later frame is any other frame than the wait's own.
+  return static_cast<std::uint32_t>(scene_.runtime().frameCount()) != p.waitFrame;
+}
+
 bool SequenceScheduler::secondsDone(const Entry& e) const {
   const auto& p = e.handle.promise();
   const Runtime& rt = scene_.runtime();
   const double now = e.clock == 0 ? rt.time() : rt.unscaledTime();
-  return rt.frameCount() > p.waitFrame && now - p.waitStart >= p.waitDuration - kTolerance;
+  return laterFrame(p) && now - p.waitStart >= p.waitDuration - kTolerance;
 }
 
 // ---- scheduler --------------------------------------------------------------------
@@ -220,12 +281,12 @@ SequenceScheduler::~SequenceScheduler() { stopAll(); }
 SequenceHandle SequenceScheduler::start(Sequence seq, Component* owner, std::string_view name) {
   Sequence::Handle h = seq.release();
   if (!h) return {};
-  h.promise().scene = &scene_;
+  const std::uint32_t nameSlot = nameIndex(name);
   const std::uint32_t slot = allocate();
   Entry& e = entries_[slot];
   e.handle = h;
   e.owner = owner;
-  e.name = name;
+  e.name = nameSlot;
   e.order = nextOrder_++;
   e.live = true;
   e.running = false;
@@ -245,16 +306,16 @@ void SequenceScheduler::resumeSlot(std::uint32_t slot) {
   entries_[slot].running = true;
   h.promise().wait = WaitKind::None;
   h.resume();
-  // The slot list may have grown while the sequence ran: index it again.
+  std::exception_ptr error = std::exchange(escaped, nullptr);
   Entry& e = entries_[slot];
   e.running = false;
   if (h.done() || e.cancelled)
-    finish(slot, e.cancelled);
+    finish(slot, e.cancelled, std::move(error));
   else
     file(slot);
 }
 
-void SequenceScheduler::finish(std::uint32_t slot, bool stopped) {
+void SequenceScheduler::finish(std::uint32_t slot, bool stopped, std::exception_ptr error) {
   Entry& e = entries_[slot];
   if (!e.live) return;
   unfile(slot);
@@ -262,11 +323,10 @@ void SequenceScheduler::finish(std::uint32_t slot, bool stopped) {
   if (e.cancelled) --cancelled_;
   Sequence::Handle h = e.handle;
   Component* owner = e.owner;
-  const std::string_view name = e.name;
+  const std::string_view name = names_[e.name];
   // Released before the frame is destroyed: the destructors of its locals may start or
   // stop other sequences.
   release(slot);
-  std::exception_ptr error = h.promise().error;
   if (error && !stopped) scene_.runtime().reportException(error, owner);
   if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(owner, name, false);
   h.destroy();
@@ -281,7 +341,7 @@ void SequenceScheduler::stop(SequenceHandle handle) {
     if (!e.cancelled) ++cancelled_;
     e.cancelled = true;  // ends when it next suspends
   } else {
-    finish(ref.slot, true);
+    finish(ref.slot, true, nullptr);
   }
 }
 
@@ -300,7 +360,7 @@ void SequenceScheduler::stopAllOf(const Component* owner) {
       slot = e.next;
       continue;
     }
-    finish(slot, true);
+    finish(slot, true, nullptr);
     slot = owner->firstSequence_;  // finishing may have changed the list
   }
 }
@@ -353,18 +413,19 @@ void SequenceScheduler::resumeDue() {
   // their turn.
   const Runtime& rt = scene_.runtime();
   due_.clear();
-  size_t kept = 0;
-  for (const SlotRef ref : nextFrame_) {
+  std::uint32_t kept = 0;
+  for (std::uint32_t i = 0; i < nextFrame_.size(); ++i) {
+    const SlotRef ref = nextFrame_[i];
     if (!valid(ref) || entries_[ref.slot].filed != Filed::NextFrame) continue;
     Entry& e = entries_[ref.slot];
-    if (rt.frameCount() > e.handle.promise().waitFrame) {
+    if (laterFrame(e.handle.promise())) {
       e.filed = Filed::Nowhere;
       due_.push_back(ref);
     } else {
       nextFrame_[kept++] = ref;
     }
   }
-  nextFrame_.resize(kept);
+  nextFrame_.shrink(kept);
   takeDue(heaps_[0], rt.time());
   takeDue(heaps_[1], rt.unscaledTime());
   resumeBatch(due_);
@@ -374,11 +435,13 @@ void SequenceScheduler::resumeEndOfFrame() {
   // Waits begun during this phase (a resumed sequence waiting for the end of the frame
   // again, or one started here) go to the fresh list, for the next frame's end.
   endScratch_.clear();
-  std::swap(endScratch_, endOfFrame_);
-  std::erase_if(endScratch_, [this](const SlotRef& ref) {
-    return !valid(ref) || entries_[ref.slot].filed != Filed::EndOfFrame;
-  });
-  for (const SlotRef ref : endScratch_) entries_[ref.slot].filed = Filed::Nowhere;
+  for (std::uint32_t i = 0; i < endOfFrame_.size(); ++i) {
+    const SlotRef ref = endOfFrame_[i];
+    if (!valid(ref) || entries_[ref.slot].filed != Filed::EndOfFrame) continue;
+    entries_[ref.slot].filed = Filed::Nowhere;
+    endScratch_.push_back(ref);
+  }
+  endOfFrame_.clear();
   resumeBatch(endScratch_);
 }
 

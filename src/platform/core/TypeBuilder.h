@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "platform/core/Component.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Event.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/TypeInfo.h"
@@ -29,13 +30,20 @@ namespace sf {
 
 class Asset;
 
-/// Declares a component class's reflection hooks. `BaseClass` is its direct base.
-#define SF_COMPONENT(Class, BaseClass)                                 \
- public:                                                               \
-  using Base = BaseClass;                                              \
-  static const ::sf::TypeInfo& staticType();                           \
-  const ::sf::TypeInfo& type() const override { return staticType(); } \
-  static constexpr const char* kTypeName = #Class;
+/// Declares a component class's reflection hooks and its pool (BlockPool.h). `BaseClass`
+/// is its direct base.
+#define SF_COMPONENT(Class, BaseClass)                                                       \
+ public:                                                                                     \
+  using Base = BaseClass;                                                                    \
+  static const ::sf::TypeInfo& staticType();                                                 \
+  const ::sf::TypeInfo& type() const override { return staticType(); }                      \
+  static constexpr const char* kTypeName = #Class;                                           \
+  static void* operator new(std::size_t size) {                                              \
+    return ::sf::BlockPool::of<Class>().allocate(size);                                  \
+  }                                                                                          \
+  static void operator delete(void* block, std::size_t size) noexcept {                      \
+    ::sf::BlockPool::of<Class>().release(block, size);                                   \
+  }
 
 /// Defines the class's type description (once, in its source file).
 #define SF_DEFINE_COMPONENT(Class)                                                       \

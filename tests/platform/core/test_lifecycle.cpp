@@ -353,3 +353,103 @@ TEST(Lifecycle, AnObjectShownInAPhysicsStepStartsBeforeTheNextStepAndTheFramesSt
             (std::vector<std::string>{"late.wake@1", "late.enable@1", "late.start@1",
                                       "late.step@1", "late.update@1", "late.after@1"}));
 }
+
+namespace {
+
+// Counts its per-frame steps.
+class Counter : public Behaviour {
+  SF_COMPONENT(Counter, Behaviour)
+ public:
+  int updates = 0, physicsSteps = 0, afterUpdates = 0;
+  void onUpdate() override { ++updates; }
+  void onPhysicsStep() override { ++physicsSteps; }
+  void onAfterUpdate() override { ++afterUpdates; }
+};
+SF_DEFINE_COMPONENT(Counter)
+
+// In its update, does `act` to the counters listed after it, once.
+class Meddler : public Behaviour {
+  SF_COMPONENT(Meddler, Behaviour)
+ public:
+  std::function<void(Scene&)> act;
+  void onUpdate() override {
+    if (act) std::exchange(act, nullptr)(scene());
+  }
+};
+SF_DEFINE_COMPONENT(Meddler)
+
+Counter& counter(Scene& s, const char* path) { return *s.findPath(path)->getComponent<Counter>(); }
+
+}  // namespace
+
+TEST(Lifecycle, WhatAStepChangesDecidesWhoseStepsRunLaterInThatSamePass) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> act;
+    int updatesOfB, afterUpdatesOfB;  // in the frame of the change
+  };
+  const Case cases[] = {
+      {"disabled", [](Scene& s) { counter(s, "B").setEnabled(false); }, 0, 0},
+      {"its object hidden", [](Scene& s) { s.findPath("B")->setActive(false); }, 0, 0},
+      {"its parent hidden", [](Scene& s) { s.findPath("B")->setParent(s.findPath("Hidden")); },
+       0, 0},
+      {"destroyed: it goes at the end of the frame",
+       [](Scene& s) { s.destroy(counter(s, "B")); }, 1, 1},
+      {"disabled and enabled again", [](Scene& s) {
+         counter(s, "B").setEnabled(false);
+         counter(s, "B").setEnabled(true);
+       }, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CoreFixture f;
+    f.addScene("s", [](Scene& s) {
+      s.createObject("Hidden").setActive(false);
+      s.createObject("M").addComponent<Meddler>();
+      s.createObject("B").addComponent<Counter>();
+      s.createObject("C").addComponent<Counter>();
+    });
+    Scene& s = f.start("s");
+    f.frames(2);
+    s.findPath("M")->getComponent<Meddler>()->act = k.act;
+    f.frames(1);
+    SceneObject* b = s.findPath("B");
+    if (!b) b = s.findPath("Hidden/B");
+    if (Counter* c = b ? b->getComponent<Counter>() : nullptr) {
+      EXPECT_EQ(c->updates, 2 + k.updatesOfB);
+      EXPECT_EQ(c->afterUpdates, 2 + k.afterUpdatesOfB);
+    }
+    EXPECT_EQ(counter(s, "C").updates, 3);  // the one after it runs on
+  }
+}
+
+TEST(Lifecycle, StepsFollowEachComponentAfterOthersAreRemovedFromTheLists) {
+  CoreFixture f;
+  f.rt.fixFrameRate(50);  // one physics step a frame
+  f.addScene("s", [](Scene& s) {
+    for (int i = 0; i < 6; ++i) s.createObject("C" + std::to_string(i)).addComponent<Counter>();
+  });
+  Scene& s = f.start("s");
+  f.frames(2);
+  // Remove some, so the lists close up; then change one of those that moved.
+  s.destroy(counter(s, "C0"));
+  s.destroy(*s.findPath("C2"));
+  f.frames(1);
+  counter(s, "C4").setEnabled(false);
+  s.findPath("C5")->setActive(false);
+  f.frames(2);
+  const int expected[] = {-1, 5, -1, 5, 3, 3};  // per object; -1: gone
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    SceneObject* o = s.findPath("C" + std::to_string(i));
+    Counter* c = o ? o->getComponent<Counter>() : nullptr;
+    if (expected[i] < 0) {
+      EXPECT_EQ(c, nullptr);
+      continue;
+    }
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->updates, expected[i]);
+    EXPECT_EQ(c->afterUpdates, expected[i]);
+    EXPECT_EQ(c->physicsSteps, expected[i] - 1);  // none in frame 0, which takes no time
+  }
+}

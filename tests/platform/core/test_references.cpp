@@ -127,3 +127,20 @@ TEST(References, SingletonMovesToTheNextScenesFirstHolder) {
   EXPECT_EQ(Watcher::_instance.get(), s->findPath("W1")->getComponent<Watcher>());
   Watcher::_instance.reset();
 }
+
+TEST(References, AComponentWhoseBlockIsReusedIsNotMistakenForTheOld) {
+  // Components of one type share a pool: a new one may take the very block of one destroyed,
+  // and a reference to the old one must still read as destroyed.
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) { s.createObject("A").addComponent<PanelShower>(); });
+  Scene& s = f.start("s");
+  PanelShower* old = s.findPath("A")->getComponent<PanelShower>();
+  Ref<PanelShower> r = old;
+  s.destroy(*old);
+  f.frames(1);
+  PanelShower& fresh = s.findPath("A")->addComponent<PanelShower>();
+  EXPECT_EQ(&fresh, old);  // the block came back
+  EXPECT_EQ(r.get(), nullptr);
+  Ref<PanelShower> now = &fresh;
+  EXPECT_EQ(now.get(), &fresh);
+}

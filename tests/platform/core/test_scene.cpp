@@ -47,6 +47,22 @@ TEST(Scene, TagIndexCountsActiveObjectsOnly) {
   s.findPath("Group/T3")->setName("Renamed");
   EXPECT_EQ(s.find("T3"), nullptr);
   EXPECT_NE(s.find("Renamed"), nullptr);
+  // Retagged while hidden, moved under a hidden parent and back, spawned: the count follows.
+  s.findPath("Other")->setActive(false);
+  s.findPath("Other")->setTag("Destroy");
+  EXPECT_EQ(s.countActiveWithTag("Destroy"), 1);
+  s.findPath("Other")->setActive(true);
+  EXPECT_EQ(s.countActiveWithTag("Destroy"), 2);
+  EXPECT_EQ(s.countActiveWithTag("Destroy2"), 0);
+  s.findPath("Other")->setParent(s.findPath("Group"));
+  s.findPath("Group")->setActive(false);
+  EXPECT_EQ(s.countActiveWithTag("Destroy"), 0);
+  s.findPath("Group")->setActive(true);
+  SceneObject& copy = s.spawn(*s.findPath("Group"));
+  EXPECT_EQ(s.countActiveWithTag("Destroy"), 4);
+  s.destroy(copy);
+  f.frames(1);
+  EXPECT_EQ(s.countActiveWithTag("Destroy"), 2);
 }
 
 TEST(Scene, PathsAreExactAndReportAmbiguity) {

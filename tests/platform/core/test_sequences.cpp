@@ -458,3 +458,97 @@ TEST(ManySequences, WaitsThatCanNeverEndStayQuietAndStoppable) {
   r.stopSequence(inf);
   EXPECT_EQ(t.scheduler().count(), 0);
 }
+
+namespace {
+
+// Starts, inside its own sequence, another component's sequence that fails at once, then
+// fails itself later: each failure belongs to its own sequence and is logged once.
+class Nester : public Behaviour {
+  SF_COMPONENT(Nester, Behaviour)
+ public:
+  Ref<SceneObject> missing;
+  Timer* inner = nullptr;
+  bool after = false;
+  Sequence Outer() {
+    co_await nextFrame();
+    inner->target = Ref<SceneObject>();
+    inner->startSequence(&Timer::ShowTarget);  // fails at its first resume, not now
+    inner->runtime().startSequence(*inner, "ShowTarget");
+    after = true;  // the outer sequence goes on after starting them
+    co_await waitSeconds(0.2);
+    missing->setActive(true);  // the outer one's own failure
+  }
+  static void describe(TypeBuilder<Nester>& t) { t.field("missing", &Nester::missing); }
+};
+SF_DEFINE_COMPONENT(Nester)
+
+// Throws before its first wait, inside the start that runs it to there.
+class EarlyFailer : public Behaviour {
+  SF_COMPONENT(EarlyFailer, Behaviour)
+ public:
+  Ref<SceneObject> missing;
+  int reached = 0;
+  Sequence Fail() {
+    missing->setActive(true);
+    co_await nextFrame();
+  }
+  Sequence StartsAFailingOne() {
+    startSequence(&EarlyFailer::Fail);
+    ++reached;  // the inner failure stays with the inner sequence
+    co_await nextFrame();
+    ++reached;
+  }
+  static void describe(TypeBuilder<EarlyFailer>& t) {
+    t.field("missing", &EarlyFailer::missing);
+    t.sequence("StartsAFailingOne", &EarlyFailer::StartsAFailingOne);
+  }
+};
+SF_DEFINE_COMPONENT(EarlyFailer)
+
+}  // namespace
+
+TEST(Sequences, AFailureEndsOnlyTheSequenceThatFailedEvenWhenOneRunsInsideAnother) {
+  CoreFixture f;
+  f.addScene("s", [](Scene& s) {
+    s.createObject("T").addComponent<Timer>();
+    s.createObject("N").addComponent<Nester>();
+    s.createObject("E").addComponent<EarlyFailer>();
+  });
+  Scene& s = f.start("s");
+  auto& nester = *s.findPath("N")->getComponent<Nester>();
+  nester.inner = s.findPath("T")->getComponent<Timer>();
+  nester.startSequence(&Nester::Outer);
+  auto& early = *s.findPath("E")->getComponent<EarlyFailer>();
+  early.startSequence(&EarlyFailer::StartsAFailingOne);
+  EXPECT_EQ(early.reached, 1);
+  f.frames(30);
+  EXPECT_TRUE(nester.after);
+  EXPECT_EQ(early.reached, 2);
+  // Each error line names the object and the field of the sequence that failed.
+  std::vector<std::string> where;
+  for (const auto& e : f.rt.log().entries()) {
+    if (e.level != LogLevel::Error) continue;
+    std::string field = "?";
+    for (const char* name : {"EarlyFailer.missing", "Timer.target", "Nester.missing"})
+      if (e.text.find(name) != std::string::npos) field = name;
+    where.push_back(e.context + " " + field);
+  }
+  EXPECT_EQ(where, (std::vector<std::string>{"E EarlyFailer.missing", "T Timer.target",
+                                             "T Timer.target", "N Nester.missing"}));
+  EXPECT_EQ(s.sequences().count(), 0);
+}
+
+TEST(Sequences, AFrameMadeForASceneMayOutliveIt) {
+  // A sequence made and never started, kept past its scene's end: freeing it later is safe.
+  Sequence kept;
+  {
+    CoreFixture f;
+    f.addScene("s", [](Scene& s) { s.createObject("T").addComponent<Timer>(); });
+    Scene& s = f.start("s");
+    Timer& timer = *s.findPath("T")->getComponent<Timer>();
+    for (int i = 0; i < 100; ++i) timer.startSequence(&Timer::Wait);  // the slab in use
+    kept = makeSequenceIn(timer.frameSlab(), [&] { return timer.Twice(); });
+    f.frames(3);
+  }
+  kept = Sequence();
+}
