@@ -22,6 +22,22 @@
     return touch ? ['play', '--device', 'touch'] : ['play'];
   }
 
+  // An address is anyone's to write: the files it may have the program write (a recording,
+  // a screenshot, another store) stay in /tmp, the page's scratch folder, so a link cannot
+  // overwrite the saved progress.
+  var writes = {'--record': true, '--screenshot': true, '--prefs': true};
+  function refusedArgument(args) {
+    for (var i = 0; i < args.length; i++) {
+      var name = args[i], value = null;
+      var eq = name.indexOf('=');
+      if (eq > 0) { value = name.slice(eq + 1); name = name.slice(0, eq); }
+      else if (writes[name]) value = args[i + 1] || '';
+      if (writes[name] && !/^\/tmp\/[^/]+$/.test(value))
+        return name + ' ' + value;
+    }
+    return null;
+  }
+
   function show(text) {
     status.textContent = text;
     status.className = text ? '' : 'gone';
@@ -79,10 +95,18 @@
   }
   window.addEventListener('pointerup', firstTap, true);
 
+  var args = argumentsFromAddress();
+  var refused = refusedArgument(args);
+  if (refused) {
+    page.ended = 2;
+    show('This address asks to write ' + refused + ': only a file in /tmp may be written.');
+    return;
+  }
+
   var keep = 5000;  // trace lines kept for the page's own checks
   window.Module = {
     canvas: canvas,
-    arguments: argumentsFromAddress(),
+    arguments: args,
     preRun: [mountStore],
     print: function (line) {
       page.traceLines++;
@@ -116,4 +140,10 @@
     e.preventDefault();
     show('The graphics were lost. Reload the page to go on.');
   });
+
+  // The program itself, once its arguments are known to be fine.
+  var program = document.createElement('script');
+  program.src = 'streetfall.js';
+  program.async = true;
+  document.body.appendChild(program);
 })();

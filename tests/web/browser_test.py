@@ -340,6 +340,14 @@ def case_store_kept(ctx):
     head = session.split("steps:")[0]
     assert re.search(r'savelevel\W+level4', head), \
         "the store did not keep the level across the reload:\n" + head
+    # A link that would have the program write over the store is refused before it starts.
+    store = "/home/web_user/.local/share/streetfall/prefs.sqlite3"
+    for args in (["play", "--record", store], ["play", f"--screenshot=/tmp/../{store}"]):
+        b.go(page_url(ctx.base, args))
+        state = b.wait("the refusal", lambda p: p.get("ended") is not None, seconds=10)
+        assert state["ended"] == 2, f"{args} was not refused"
+        started = b.js("return !!window.Module;")
+        assert not started, f"{args} started the program"
 
 
 def case_measure(ctx):

@@ -9,7 +9,9 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/CoreFixture.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/render/DrawListBuilder.h"
 #include "platform/services/Camera.h"
 #include "platform/services/MeshRenderer.h"
@@ -312,6 +314,56 @@ TEST_F(LooksTest, ADeadCharacterFallsAndLiesAndGoesWhenHidden) {
   frames(1);
   build();
   EXPECT_TRUE(partsOf(stander).empty()) << "hidden, the body is gone";
+}
+
+TEST_F(LooksTest, ABulletDrawsATracerAndLeavesASparkWhereItStops) {
+  const Vec4 tracer{1.0f, 0.92f, 0.55f, 1.0f}, spark{1.0f, 0.85f, 0.35f, 1.0f};
+  auto itemsOf = [&](Vec4 color) {
+    std::vector<DrawItem> found;
+    for (const DrawItem& i : list.items)
+      if (i.color == color) found.push_back(i);
+    return found;
+  };
+  struct Case {
+    const char* what;
+    Vec3 heading;
+    bool sparks;
+  };
+  // A wall across the street 20 m north; nothing to the east.
+  for (Case k : {Case{"into the wall", {0, 0, 1}, true}, Case{"into the open", {1, 0, 0}, false}}) {
+    SCOPED_TRACE(k.what);
+    SceneObject& wall = rt.scene()->createObject("Wall");
+    wall.setPosition(Vec3{0.0f, 1.0f, 20.0f});
+    wall.addComponent<BoxCollider>().setSize(Vec3{6.0f, 2.0f, 0.5f});
+    SceneObject& bullet = rt.scene()->createObject("Bullet");
+    bullet.addComponent<PhysicsBody>().setKinematic(true);
+    Vec3 at = Vec3{0.0f, 1.0f, 12.0f};
+    bullet.setPosition(at);
+    frames(1);
+    build();
+    for (int i = 0; i < 2; ++i) {  // 2 m a frame: 120 m/s
+      at += k.heading * 2.0f;
+      bullet.setPosition(at);
+      frames(1);
+      build();
+      ASSERT_EQ(itemsOf(tracer).size(), 1u) << "a streak in place of its look";
+      EXPECT_LT(glm::length(itemsOf(tracer)[0].position - (at - k.heading * 0.6f)), 0.05f)
+          << "behind it, along the way it came";
+    }
+    rt.scene()->destroy(bullet);
+    frames(2);
+    build();
+    EXPECT_TRUE(itemsOf(tracer).empty());
+    std::vector<DrawItem> sparks = itemsOf(spark);
+    if (k.sparks) {
+      ASSERT_EQ(sparks.size(), 1u);
+      EXPECT_NEAR(sparks[0].position.z, 19.75f, 0.1f) << "on the wall's face";
+    } else {
+      EXPECT_TRUE(sparks.empty()) << "nothing to strike";
+    }
+    rt.scene()->destroy(wall);
+    frames(30);
+  }
 }
 
 TEST_F(LooksTest, TheMinimapShowsEachIconWhereItsObjectIsTurningWithThePlayer) {
