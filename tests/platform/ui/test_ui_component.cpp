@@ -273,7 +273,9 @@ TEST(UiTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
       {"Button", {"enabled", "onClick", "interactable", "blockedBy"}},
       {"Text", {"enabled", "text", "size", "color", "alignment"}},
       {"Slider", {"enabled", "value", "min", "max"}},
-      {"UiLayout", {"enabled", "anchorMin", "anchorMax", "pivot", "size", "offset"}},
+      {"UiLayout",
+       {"enabled", "anchorMin", "anchorMax", "pivot", "size", "offset", "follow", "followHeight",
+        "speaker"}},
       {"Image", {"enabled", "color", "alpha"}}};
   for (const Case& c : cases) {
     const TypeInfo* t = registry.find(c.type);
