@@ -249,13 +249,15 @@ class CameraCheck : public RunView {
       if (inView < kMinEnemyInView) {
         ++f_.hiddenEnemyFrames;
         Vec3 to = e.object->position() - player->position();
-        const float bearing = glm::degrees(std::atan2(glm::dot(to, cam.right()), glm::dot(to, cam.forward())));
-        f_.note("only " + std::to_string(inView * 100.0f) + "% of " + e.object->path() +
-                " is in view beside the player, " + std::to_string(e.distance) + " m away at " +
-                std::to_string(bearing) + " degrees, facing " +
-                std::to_string(glm::degrees(std::atan2(glm::dot(player->forward(), cam.right()),
-                                                       glm::dot(player->forward(), cam.forward())))) +
-                ", tilt " + std::to_string(follow->currentTilt));
+        const float bearing =
+            glm::degrees(std::atan2(glm::dot(to, cam.right()), glm::dot(to, cam.forward())));
+        f_.note(
+            "only " + std::to_string(inView * 100.0f) + "% of " + e.object->path() +
+            " is in view beside the player, " + std::to_string(e.distance) + " m away at " +
+            std::to_string(bearing) + " degrees, facing " +
+            std::to_string(glm::degrees(std::atan2(glm::dot(player->forward(), cam.right()),
+                                                   glm::dot(player->forward(), cam.forward())))) +
+            ", tilt " + std::to_string(follow->currentTilt));
       }
     }
   }

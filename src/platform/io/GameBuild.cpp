@@ -59,8 +59,7 @@ void replay(const std::vector<Diagnostic>& from, Diagnostics& to) {
 }
 
 /// The settings a build may give.
-const std::string kSettings[] = {"advertisingPublisherId", "developerPageLink",
-                                 "detailsPageLink"};
+const std::string kSettings[] = {"advertisingPublisherId", "developerPageLink", "detailsPageLink"};
 
 bool isSetting(std::string_view key) {
   return std::find(std::begin(kSettings), std::end(kSettings), key) != std::end(kSettings);
@@ -389,8 +388,7 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
     options.expectedName = name;
     options.types = &types;
     options.directory = dir;
-    options.readAssetFile = [tally](const fs::path& p, const std::string& display,
-                                    Diagnostics& d) {
+    options.readAssetFile = [tally](const fs::path& p, const std::string& display, Diagnostics& d) {
       if (tally) tally->assetFiles.insert(cacheKey(p));
       YamlDocument assetDoc = YamlDocument::fromFile(p, d, {}, display);
       auto f = assetDoc.root() ? AssetFile::read(assetDoc.root(), display, d) : nullptr;

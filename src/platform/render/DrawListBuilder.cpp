@@ -585,7 +585,8 @@ void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect
     LayoutRect r = rect;
     if (const UiLayout* layout = child->getComponent<UiLayout>()) {
       r = placeElement(*layout, rect, scale_);
-      if (const SceneObject* speaker = layout->follow.get(); speaker && speaker->activeInHierarchy())
+      if (const SceneObject* speaker = layout->follow.get();
+          speaker && speaker->activeInHierarchy())
         r = followSpeaker(*layout, *speaker, r, rect, out);
     } else if (!fill && inColumn(*child) && placedByPosition(*child)) {
       Vec2 at{child->localPosition().x, child->localPosition().y};
@@ -644,14 +645,17 @@ LayoutRect DrawListBuilder::followSpeaker(const UiLayout& layout, const SceneObj
   follow_.shown = true;
   follow_.onScreen = ndc.x >= -1.0f && ndc.x <= 1.0f && ndc.y >= -1.0f && ndc.y <= 1.0f;
   follow_.point = Vec2{at.x, window_.y - at.y};
-  follow_.side = !follow_.onScreen ? (ndc.x < -1.0f ? "<" : ndc.x > 1.0f ? ">" : ndc.y > 1.0f ? "^" : "v")
+  follow_.side = !follow_.onScreen ? (ndc.x < -1.0f  ? "<"
+                                      : ndc.x > 1.0f ? ">"
+                                      : ndc.y > 1.0f ? "^"
+                                                     : "v")
                                    : std::string_view{};
   return r;
 }
 
 void DrawListBuilder::addSpeakerMarks(const UiLayout& layout, const SceneObject& speaker,
-                                      const ScreenRect& bubble, const Vec4& face,
-                                      float textSize, DrawList& out) {
+                                      const ScreenRect& bubble, const Vec4& face, float textSize,
+                                      DrawList& out) {
   // The tail from the bubble's bottom edge toward the speaker, when he is in view.
   if (follow_.onScreen && follow_.point.y > bubble.y + bubble.h) {
     const float width = kTailLength * scale_ * 0.7f;
@@ -664,8 +668,8 @@ void DrawListBuilder::addSpeakerMarks(const UiLayout& layout, const SceneObject&
     out.ui.push_back(tail);
   }
   // The tab that names him, over the bubble's left corner.
-  const std::string_view name = layout.speaker.empty() ? std::string_view(speaker.name())
-                                                       : std::string_view(layout.speaker);
+  const std::string_view name =
+      layout.speaker.empty() ? std::string_view(speaker.name()) : std::string_view(layout.speaker);
   const float size = std::max(textSize * 0.7f, 14.0f * scale_);
   UiItem tab;
   tab.rect = ScreenRect{bubble.x, bubble.y - kTabHeight * scale_,

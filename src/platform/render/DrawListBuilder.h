@@ -98,9 +98,8 @@ class DrawListBuilder {
   LayoutRect followSpeaker(const UiLayout& layout, const SceneObject& speaker, LayoutRect r,
                            const LayoutRect& parent, const DrawList& out);
   /// The bubble's tail toward its speaker and the tab that names him.
-  void addSpeakerMarks(const UiLayout& layout, const SceneObject& speaker,
-                       const ScreenRect& bubble, const Vec4& face, float textSize,
-                       DrawList& out);
+  void addSpeakerMarks(const UiLayout& layout, const SceneObject& speaker, const ScreenRect& bubble,
+                       const Vec4& face, float textSize, DrawList& out);
   /// The element's own look (image, button, text, slider) and its children.
   void drawElement(SceneObject& element, const LayoutRect& rect, const ScreenRect& screen,
                    DrawList& out);

@@ -585,8 +585,8 @@ TEST(SpeechBubbles, StandOverTheSpeakerAndKeepClearOfTheControls) {
   builder.build(*f.rt.scene(), 1280, 720, list);
   r = bubbleRect();
   const ScreenRect kick = list.targets.front().rect;
-  const bool overlaps = r.x < kick.x + kick.w && kick.x < r.x + r.w && r.y < kick.y + kick.h &&
-                        kick.y < r.y + r.h;
+  const bool overlaps =
+      r.x < kick.x + kick.w && kick.x < r.x + r.w && r.y < kick.y + kick.h && kick.y < r.y + r.h;
   EXPECT_FALSE(overlaps) << r.x << "," << r.y << " " << kick.x << "," << kick.y;
 }
 
