@@ -159,7 +159,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
   // The store as it was before the scene began, which its replay starts from.
   if (!options.record.empty())
     p->recorder_ = std::make_unique<SessionRecorder>(scene, options.device, session.frameRate,
-                                                      p->session_->prefs());
+                                                     p->session_->prefs());
   if (!rt.startScene(scene)) return nullptr;
   status = 0;
   return p;
@@ -189,8 +189,11 @@ struct BrowserLoop {
     }
     if (ran) {
       more = session->player().show() && more;
-      EM_ASM({ if (Module.frameShown) Module.frameShown($0); },
-             static_cast<double>(session->player().framesShown()));
+      EM_ASM(
+          {
+            if (Module.frameShown) Module.frameShown($0);
+          },
+          static_cast<double>(session->player().framesShown()));
     }
     if (session->quitting()) more = false;
     syncStore();
@@ -199,7 +202,11 @@ struct BrowserLoop {
     int status = session->finish();
     session.reset();
     syncStore();
-    EM_ASM({ if (Module.gameEnded) Module.gameEnded($0); }, status);
+    EM_ASM(
+        {
+          if (Module.gameEnded) Module.gameEnded($0);
+        },
+        status);
     delete this;
   }
 
@@ -208,7 +215,9 @@ struct BrowserLoop {
     const std::uint64_t writes = session->prefs().writeCount();
     if (writes == storeWrites) return;
     storeWrites = writes;
-    EM_ASM({ if (Module.syncStore) Module.syncStore(); });
+    EM_ASM({
+      if (Module.syncStore) Module.syncStore();
+    });
   }
 };
 #endif

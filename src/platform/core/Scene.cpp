@@ -112,8 +112,7 @@ void Scene::markActive(SceneObject& o) {
   if (o.template_ || o.active_) return;
   o.active_ = true;
   activeFlagChanged(o);
-  if (RuntimeObserver* obs = runtime_.observer(); obs && !tearingDown_)
-    obs->activeChanged(o, true);
+  if (RuntimeObserver* obs = runtime_.observer(); obs && !tearingDown_) obs->activeChanged(o, true);
   activating_.push_back(&o);
   for (SceneObject* child : o.children_)
     if (child->shown_) markActive(*child);
@@ -126,8 +125,7 @@ void Scene::wakeMarked(size_t first) {
   const size_t last = activating_.size();
   for (size_t i = first; i < last; ++i) {
     SceneObject& o = *activating_[i];
-    for (size_t k = 0; k < o.components_.size() && o.active_; ++k)
-      wakeAndEnable(*o.components_[k]);
+    for (size_t k = 0; k < o.components_.size() && o.active_; ++k) wakeAndEnable(*o.components_[k]);
   }
   activating_.resize(first);
 }
@@ -140,8 +138,7 @@ void Scene::activeFlagChanged(SceneObject& o) {
 void Scene::refreshReady(Component& c) {
   const std::uint8_t ready = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->active_;
   for (unsigned step = 0; step < 3; ++step)
-    if (c.dispatchIndex_[step] != kUnlisted)
-      dispatch_[step].ready[c.dispatchIndex_[step]] = ready;
+    if (c.dispatchIndex_[step] != kUnlisted) dispatch_[step].ready[c.dispatchIndex_[step]] = ready;
 }
 
 void Scene::wakeAndEnable(Component& c) {
@@ -404,9 +401,9 @@ Sequence destroyLater(Scene& scene, SlotId id, double delay) {
 }  // namespace
 
 void Scene::destroyAfter(SlotId id, double delay) {
-  sequences_.start(makeSequenceIn(&sequences_.frameSlab(),
-                                  [&] { return destroyLater(*this, id, delay); }),
-                   nullptr, "destroy");
+  sequences_.start(
+      makeSequenceIn(&sequences_.frameSlab(), [&] { return destroyLater(*this, id, delay); }),
+      nullptr, "destroy");
 }
 
 void Scene::markDestroying(SceneObject& o) {
@@ -543,13 +540,17 @@ void Scene::runPhysicsStep(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsContacts();
 }
 
-void Scene::runUpdate() { dispatch(dispatch_[0], [](Component& c) { c.onUpdate(); }); }
+void Scene::runUpdate() {
+  dispatch(dispatch_[0], [](Component& c) { c.onUpdate(); });
+}
 
 void Scene::runFrameSystems(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAgents(dt);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAnimate(dt);
 }
 
-void Scene::runAfterUpdate() { dispatch(dispatch_[2], [](Component& c) { c.onAfterUpdate(); }); }
+void Scene::runAfterUpdate() {
+  dispatch(dispatch_[2], [](Component& c) { c.onAfterUpdate(); });
+}
 
 }  // namespace sf
