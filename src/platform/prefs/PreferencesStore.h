@@ -185,6 +185,8 @@ class PreferencesStore {
   /// in memory; true when it now can write.
   bool reopenForWrites(int busyMs);
   OpenResult prepareAndLoad(bool writable);
+  /// Finalizes the statements and closes the connection (the cached values stay).
+  void closeConnection();
   /// Closes the connection after a failed open step.
   OpenResult closeWith(Outcome outcome, std::string reason);
   void openMemory();
