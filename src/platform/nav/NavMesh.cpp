@@ -4,6 +4,7 @@
 // contours and turn those into convex polygons.
 
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavBakedFile.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -211,143 +212,6 @@ std::string checkSettings(const NavMeshSettings& s) {
   if (!std::isfinite(s.maxClimb) || s.maxClimb < 0.0f) return "maxClimb must not be negative";
   if (!std::isfinite(s.maxSlope) || s.maxSlope < 0.0f || s.maxSlope >= 90.0f)
     return "maxSlope must be in [0, 90) degrees";
-  return {};
-}
-
-// ---- baked files --------------------------------------------------------------------
-// A baked mesh is a header and Detour's data of the single tile:
-//   8 bytes  magic "SFNAVMSH"
-//   4 bytes  format version            4 bytes  zero
-//   8 bytes  key (NavMesh::key)        8 bytes  tile data size
-//   8 bytes  FNV-1a checksum of the tile data
-//   the tile data
-// Numbers are little-endian. Loading checks each field, then the tile's own header and
-// every index inside it, before Detour sees a byte.
-
-constexpr char kBakedMagic[8] = {'S', 'F', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr std::uint32_t kBakedVersion = 1;
-constexpr size_t kBakedHeaderSize = 40;
-constexpr std::uint64_t kMaxTileData = 256ull << 20;
-
-struct Fnv {
-  std::uint64_t h = 14695981039346656037ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  void u64(std::uint64_t v) {
-    unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-    bytes(b, 8);
-  }
-  void f32(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    if (v == 0.0f) u = 0;  // -0 and 0 build the same mesh
-    u64(u);
-  }
-};
-
-void putU64(std::vector<std::uint8_t>& out, size_t at, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i)
-    out[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint64_t getU64(std::span<const std::uint8_t> in, size_t at) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i)
-    v |= static_cast<std::uint64_t>(in[at + static_cast<size_t>(i)]) << (8 * i);
-  return v;
-}
-
-bool finite3(const float* v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-/// Checks Detour tile data as dtNavMesh::addTile will read it: the sizes its counts imply
-/// and every index, so that a damaged file cannot make a query read outside the tile.
-std::string checkTile(const unsigned char* data, size_t size) {
-  if (size < sizeof(dtMeshHeader)) return "the tile data is shorter than its header";
-  dtMeshHeader h;
-  std::memcpy(&h, data, sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC) return "the tile data has the wrong magic";
-  if (h.version != DT_NAVMESH_VERSION) return "the tile data has the wrong version";
-  constexpr int kMaxCount = 1 << 22;
-  for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                    h.detailTriCount, h.bvNodeCount})
-    if (count < 0 || count > kMaxCount) return "the tile has an impossible count";
-  if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.x != 0 || h.y != 0 ||
-      h.layer != 0)
-    return "the tile is not a single tile of ground polygons";
-  if (h.polyCount == 0 || h.vertCount == 0 || h.detailMeshCount != h.polyCount)
-    return "the tile has no polygons";
-  if (!finite3(h.bmin) || !finite3(h.bmax) || !std::isfinite(h.bvQuantFactor) ||
-      !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
-      !std::isfinite(h.walkableClimb))
-    return "the tile has a non-finite bound";
-  const auto part = [](size_t bytes) { return (bytes + 3) & ~size_t{3}; };
-  const size_t n = static_cast<size_t>(h.polyCount);
-  const size_t offVerts = part(sizeof(dtMeshHeader));
-  const size_t offPolys = offVerts + part(sizeof(float) * 3 * static_cast<size_t>(h.vertCount));
-  const size_t offLinks = offPolys + part(sizeof(dtPoly) * n);
-  const size_t offDetail = offLinks + part(sizeof(dtLink) * static_cast<size_t>(h.maxLinkCount));
-  const size_t offDetailVerts =
-      offDetail + part(sizeof(dtPolyDetail) * static_cast<size_t>(h.detailMeshCount));
-  const size_t offDetailTris =
-      offDetailVerts + part(sizeof(float) * 3 * static_cast<size_t>(h.detailVertCount));
-  const size_t offBv = offDetailTris + part(4 * static_cast<size_t>(h.detailTriCount));
-  const size_t end = offBv + part(sizeof(dtBVNode) * static_cast<size_t>(h.bvNodeCount));
-  if (end != size) return "the tile's size does not match its counts";
-
-  // Detour quantises query boxes into 16 bits with this factor, and squares distances in
-  // single precision: coordinates stay far below where that overflows.
-  constexpr float kMaxCoordinate = 1e6f;
-  const auto bounded = [&](float v) { return std::abs(v) <= kMaxCoordinate; };
-  for (int k = 0; k < 3; ++k)
-    if (!bounded(h.bmin[k]) || !bounded(h.bmax[k]) || !(h.bmin[k] <= h.bmax[k]) ||
-        !(h.bvQuantFactor > 0.0f) || !(h.bvQuantFactor * (h.bmax[k] - h.bmin[k]) <= 65535.0f))
-      return "the tile has impossible bounds";
-  for (auto [offset, count] :
-       {std::pair{offVerts, h.vertCount}, {offDetailVerts, h.detailVertCount}})
-    for (int i = 0; i < count * 3; ++i) {
-      float v;
-      std::memcpy(&v, data + offset + sizeof(float) * static_cast<size_t>(i), sizeof v);
-      if (!bounded(v)) return "the tile has a vertex out of bounds";
-    }
-  for (size_t i = 0; i < n; ++i) {
-    dtPoly p;
-    std::memcpy(&p, data + offPolys + sizeof(dtPoly) * i, sizeof p);
-    if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
-      return "the tile has a malformed polygon";
-    for (int k = 0; k < p.vertCount; ++k) {
-      if (p.verts[k] >= h.vertCount) return "a polygon names a vertex outside the tile";
-      const unsigned short nei = p.neis[k];
-      if (!(nei & DT_EXT_LINK) && nei != 0 && static_cast<size_t>(nei - 1) >= n)
-        return "a polygon names a neighbour outside the tile";
-    }
-    dtPolyDetail d;
-    std::memcpy(&d, data + offDetail + sizeof(dtPolyDetail) * i, sizeof d);
-    if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
-        static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
-      return "a polygon's detail lies outside the tile";
-    // Detour's closest-point search takes the nearest edge of these triangles, those on
-    // the polygon's outline among them: a polygon needs one such triangle at least.
-    bool outline = false;
-    for (unsigned k = 0; k < d.triCount; ++k) {
-      const unsigned char* t = data + offDetailTris + 4 * (static_cast<size_t>(d.triBase) + k);
-      for (int c = 0; c < 3; ++c)
-        if (t[c] >= p.vertCount + d.vertCount) return "a detail triangle names a missing vertex";
-      outline |= (t[3] & (DT_DETAIL_EDGE_BOUNDARY | DT_DETAIL_EDGE_BOUNDARY << 2 |
-                          DT_DETAIL_EDGE_BOUNDARY << 4)) != 0;
-    }
-    if (!outline) return "a polygon has no outline in its detail triangles";
-  }
-  for (int i = 0; i < h.bvNodeCount; ++i) {
-    dtBVNode node;
-    std::memcpy(&node, data + offBv + sizeof(dtBVNode) * static_cast<size_t>(i), sizeof node);
-    if (node.i >= 0 ? node.i >= h.polyCount
-                    : node.i == INT32_MIN || -static_cast<long long>(node.i) > h.bvNodeCount - i)
-      return "the tile's bounding tree is malformed";
-  }
   return {};
 }
 
@@ -601,20 +465,9 @@ std::vector<std::uint8_t> NavMesh::bake(std::uint64_t key) const {
   const dtNavMesh& nav = *impl_->mesh;
   const dtMeshTile* tile = nav.getTile(0);
   if (!tile || !tile->data || tile->dataSize <= 0) return {};
-  const auto size = static_cast<size_t>(tile->dataSize);
-  std::vector<std::uint8_t> out(kBakedHeaderSize + size, 0);
-  std::memcpy(out.data(), kBakedMagic, sizeof kBakedMagic);
-  for (int i = 0; i < 4; ++i)
-    out[8 + static_cast<size_t>(i)] = static_cast<std::uint8_t>(kBakedVersion >> (8 * i));
-  putU64(out, 16, key);
-  putU64(out, 24, size);
   // Detour links polygons inside the data it was given when the tile was added; the file
   // keeps the data as it was created, so a load adds it afresh.
-  std::memcpy(out.data() + kBakedHeaderSize, impl_->baked.data(), size);
-  Fnv sum;
-  sum.bytes(out.data() + kBakedHeaderSize, size);
-  putU64(out, 32, sum.h);
-  return out;
+  return writeBakedFile(key, {impl_->baked.data(), static_cast<size_t>(tile->dataSize)});
 }
 
 bool NavMesh::loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
@@ -625,22 +478,10 @@ bool NavMesh::loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
     if (error) *error = std::move(why);
     return false;
   };
-  if (bytes.size() < kBakedHeaderSize) return refuse("the file is shorter than its header");
-  if (std::memcmp(bytes.data(), kBakedMagic, sizeof kBakedMagic) != 0)
-    return refuse("the file is not a baked navigation mesh");
-  std::uint32_t version = 0;
-  for (int i = 0; i < 4; ++i)
-    version |= static_cast<std::uint32_t>(bytes[8 + static_cast<size_t>(i)]) << (8 * i);
-  if (version != kBakedVersion) return refuse("the file has another format version");
-  if (getU64(bytes, 16) != key) return refuse("the file was baked from other geometry or settings");
-  const std::uint64_t size = getU64(bytes, 24);
-  if (size > kMaxTileData || size != bytes.size() - kBakedHeaderSize)
-    return refuse("the file's size does not match its header");
-  const std::span<const std::uint8_t> tile = bytes.subspan(kBakedHeaderSize);
-  Fnv sum;
-  sum.bytes(tile.data(), tile.size());
-  if (sum.h != getU64(bytes, 32)) return refuse("the file is damaged (checksum)");
-  if (std::string bad = checkTile(tile.data(), tile.size()); !bad.empty()) return refuse(bad);
+  std::string why;
+  const std::optional<std::span<const std::uint8_t>> found = readBakedFile(bytes, key, why);
+  if (!found) return refuse(why);
+  const std::span<const std::uint8_t> tile = *found;
   dtMeshHeader header;
   std::memcpy(&header, tile.data(), sizeof header);
   auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
