@@ -248,16 +248,34 @@ struct NavMesh::Impl {
   std::string adopt(unsigned char* data, int size, size_t polygonCount);
 };
 
-std::string NavMesh::Impl::build(const NavGeometry& geometry) {
-  const NavMeshSettings& s = settings;
-  if (std::string bad = checkSettings(s); !bad.empty()) return bad;
+namespace {
+
+// ---- the build, pass by pass ---------------------------------------------------------
+
+/// What the build passes share: the geometry as Recast's triangles, the grid, the log.
+struct BuildInput {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  int nverts = 0;
+  int ntris = 0;
+  rcConfig cfg{};
+  BuildLog log;
+  std::string fail(const char* step) const {
+    std::string message = std::string("navigation mesh build failed: ") + step;
+    if (!log.errors.empty()) message += " (" + log.errors + ")";
+    return message;
+  }
+};
+
+/// Input: the triangles of the geometry, with the boxes that are not upright as triangles
+/// too (upright ones are added as spans later).
+std::string inputTriangles(const NavGeometry& geometry, BuildInput& in) {
   if (geometry.indices.size() % 3 != 0) return "the triangle index count is not a multiple of 3";
   for (uint32_t i : geometry.indices) {
     if (i >= geometry.vertices.size()) return "a triangle index is out of range";
   }
-
-  std::vector<float> verts;
-  std::vector<int> tris;
+  std::vector<float>& verts = in.verts;
+  std::vector<int>& tris = in.tris;
   verts.reserve(geometry.boxes.size() * 24 + geometry.vertices.size() * 3);
   tris.reserve(geometry.boxes.size() * 36 + geometry.indices.size());
   for (const NavBox& box : geometry.boxes) {
@@ -269,11 +287,15 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   for (float f : verts) {
     if (!std::isfinite(f)) return "the geometry has a non-finite coordinate";
   }
-  const int nverts = static_cast<int>(verts.size() / 3);
-  const int ntris = static_cast<int>(tris.size() / 3);
-  if (ntris == 0 && geometry.boxes.empty()) return "no static geometry to build from";
+  in.nverts = static_cast<int>(verts.size() / 3);
+  in.ntris = static_cast<int>(tris.size() / 3);
+  if (in.ntris == 0 && geometry.boxes.empty()) return "no static geometry to build from";
+  return {};
+}
 
-  rcConfig cfg{};
+/// The grid: cells from the settings, bounds around every triangle and box.
+std::string planGrid(const NavGeometry& geometry, const NavMeshSettings& s, BuildInput& in) {
+  rcConfig& cfg = in.cfg;
   cfg.cs = s.cellSize;
   cfg.ch = s.cellSize * 0.5f;
   cfg.walkableSlopeAngle = s.maxSlope;
@@ -286,8 +308,8 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = 6;
   Vec3 lo{1e30f}, hi{-1e30f};
-  for (int i = 0; i < nverts; ++i) {
-    const Vec3 p{verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]};
+  for (int i = 0; i < in.nverts; ++i) {
+    const Vec3 p{in.verts[i * 3], in.verts[i * 3 + 1], in.verts[i * 3 + 2]};
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
@@ -319,65 +341,84 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0) return "the geometry has no horizontal extent";
+  return {};
+}
 
-  BuildLog log;
-  auto fail = [&](const char* step) {
-    std::string message = std::string("navigation mesh build failed: ") + step;
-    if (!log.errors.empty()) message += " (" + log.errors + ")";
-    return message;
-  };
-
-  std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-  if (!solid ||
-      !rcCreateHeightfield(&log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("heightfield");
-  std::vector<unsigned char> areas(static_cast<size_t>(ntris), RC_NULL_AREA);
-  rcMarkWalkableTriangles(&log, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris,
-                          areas.data());
-  if (!rcRasterizeTriangles(&log, verts.data(), nverts, tris.data(), areas.data(), ntris, *solid,
-                            cfg.walkableClimb))
-    return fail("rasterisation");
+/// Rasterise: the triangles and boxes into a voxel heightfield, then keep the spans an
+/// agent can stand on.
+std::string rasterise(const NavGeometry& geometry, const NavMeshSettings& s, BuildInput& in,
+                      std::unique_ptr<rcHeightfield, HeightfieldFree>& solid) {
+  const rcConfig& cfg = in.cfg;
+  solid.reset(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&in.log, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch))
+    return in.fail("heightfield");
+  std::vector<unsigned char> areas(static_cast<size_t>(in.ntris), RC_NULL_AREA);
+  rcMarkWalkableTriangles(&in.log, cfg.walkableSlopeAngle, in.verts.data(), in.nverts,
+                          in.tris.data(), in.ntris, areas.data());
+  if (!rcRasterizeTriangles(&in.log, in.verts.data(), in.nverts, in.tris.data(), areas.data(),
+                            in.ntris, *solid, cfg.walkableClimb))
+    return in.fail("rasterisation");
   for (const NavBox& box : geometry.boxes) {
-    const bool added = isUpright(box) ? addUprightBox(box, log, *solid, cfg.walkableClimb)
-                                      : fillBox(box, s.agentHeight, log, *solid, cfg.walkableClimb);
-    if (!added) return fail("box spans");
+    const bool added = isUpright(box)
+                           ? addUprightBox(box, in.log, *solid, cfg.walkableClimb)
+                           : fillBox(box, s.agentHeight, in.log, *solid, cfg.walkableClimb);
+    if (!added) return in.fail("box spans");
   }
-  rcFilterLowHangingWalkableObstacles(&log, cfg.walkableClimb, *solid);
-  rcFilterLedgeSpans(&log, cfg.walkableHeight, cfg.walkableClimb, *solid);
-  rcFilterWalkableLowHeightSpans(&log, cfg.walkableHeight, *solid);
+  rcFilterLowHangingWalkableObstacles(&in.log, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&in.log, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&in.log, cfg.walkableHeight, *solid);
+  return {};
+}
 
-  std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&log, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-    return fail("compact heightfield");
+/// Regions: the walkable spans, eroded by the agent radius, split into regions.
+std::string partition(BuildInput& in, std::unique_ptr<rcHeightfield, HeightfieldFree>& solid,
+                      std::unique_ptr<rcCompactHeightfield, CompactFree>& chf) {
+  const rcConfig& cfg = in.cfg;
+  chf.reset(rcAllocCompactHeightfield());
+  if (!chf ||
+      !rcBuildCompactHeightfield(&in.log, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    return in.fail("compact heightfield");
   solid.reset();
-  if (!rcErodeWalkableArea(&log, cfg.walkableRadius, *chf)) return fail("erosion");
+  if (!rcErodeWalkableArea(&in.log, cfg.walkableRadius, *chf)) return in.fail("erosion");
   // Layer regions: close to watershed quality for level geometry, at a fraction of the cost.
   // Monotone regions: the cheapest partition, with no holes for the polygon step to stitch
   // (layer regions around 40 obstacles cost ten times as much there). Their long polygons
   // do not show in paths, which are pulled straight through the corridor.
-  if (!rcBuildRegionsMonotone(&log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail("regions");
+  if (!rcBuildRegionsMonotone(&in.log, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return in.fail("regions");
+  return {};
+}
 
+/// Polygons: the regions' contours traced and turned into convex polygons.
+std::string buildPolygons(BuildInput& in, rcCompactHeightfield& chf,
+                          std::unique_ptr<rcPolyMesh, PolyMeshFree>& poly) {
+  const rcConfig& cfg = in.cfg;
   std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
   if (!contours ||
-      !rcBuildContours(&log, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-    return fail("contours");
-  std::unique_ptr<rcPolyMesh, PolyMeshFree> poly(rcAllocPolyMesh());
-  if (!poly || !rcBuildPolyMesh(&log, *contours, cfg.maxVertsPerPoly, *poly))
-    return fail("polygons");
+      !rcBuildContours(&in.log, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+    return in.fail("contours");
+  poly.reset(rcAllocPolyMesh());
+  if (!poly || !rcBuildPolyMesh(&in.log, *contours, cfg.maxVertsPerPoly, *poly))
+    return in.fail("polygons");
   if (poly->npolys == 0) return "no walkable surface in the geometry";
   if (poly->nverts >= 0xffff) return "the navigation mesh has too many vertices for one tile";
   // Detour's default filter rejects polygons without flags.
   for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = kWalkableFlag;
+  return {};
+}
 
+/// Detour's data of the single tile, from the polygons.
+std::string detourData(const BuildInput& in, const NavMeshSettings& s, rcPolyMesh& poly,
+                       unsigned char*& data, int& size) {
   dtNavMeshCreateParams params{};
-  params.verts = poly->verts;
-  params.vertCount = poly->nverts;
-  params.polys = poly->polys;
-  params.polyAreas = poly->areas;
-  params.polyFlags = poly->flags;
-  params.polyCount = poly->npolys;
-  params.nvp = poly->nvp;
+  params.verts = poly.verts;
+  params.vertCount = poly.nverts;
+  params.polys = poly.polys;
+  params.polyAreas = poly.areas;
+  params.polyFlags = poly.flags;
+  params.polyCount = poly.npolys;
+  params.nvp = poly.nvp;
   // No detail mesh: Detour then triangulates the polygons themselves. Level geometry is
   // made of planar faces, which the polygons already follow, and the detail pass would
   // be a third of the build time.
@@ -385,18 +426,35 @@ std::string NavMesh::Impl::build(const NavGeometry& geometry) {
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.maxClimb;
-  rcVcopy(params.bmin, poly->bmin);
-  rcVcopy(params.bmax, poly->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
+  rcVcopy(params.bmin, poly.bmin);
+  rcVcopy(params.bmax, poly.bmax);
+  params.cs = in.cfg.cs;
+  params.ch = in.cfg.ch;
   params.buildBvTree = true;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return in.fail("Detour data");
+  return {};
+}
 
+}  // namespace
+
+std::string NavMesh::Impl::build(const NavGeometry& geometry) {
+  const NavMeshSettings& s = settings;
+  if (std::string bad = checkSettings(s); !bad.empty()) return bad;
+  BuildInput in;
+  std::unique_ptr<rcHeightfield, HeightfieldFree> solid;
+  std::unique_ptr<rcCompactHeightfield, CompactFree> chf;
+  std::unique_ptr<rcPolyMesh, PolyMeshFree> poly;
   unsigned char* data = nullptr;
   int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) return fail("Detour data");
+  if (std::string bad = inputTriangles(geometry, in); !bad.empty()) return bad;
+  if (std::string bad = planGrid(geometry, s, in); !bad.empty()) return bad;
+  if (std::string bad = rasterise(geometry, s, in, solid); !bad.empty()) return bad;
+  if (std::string bad = partition(in, solid, chf); !bad.empty()) return bad;
+  if (std::string bad = buildPolygons(in, *chf, poly); !bad.empty()) return bad;
+  if (std::string bad = detourData(in, s, *poly, data, size); !bad.empty()) return bad;
   baked.assign(data, data + size);
   if (std::string bad = adopt(data, size, static_cast<size_t>(poly->npolys)); !bad.empty())
-    return fail(bad.c_str());
+    return in.fail(bad.c_str());
   return {};
 }
 
