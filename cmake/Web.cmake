@@ -10,10 +10,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
 # One program with the window linked in: there is no second program to start in a browser.
 set(SF_WINDOW_LINKED ON)
 # The meshes beside the scenes are the native build's: the wasm build bakes its own for the
-# page, in its build folder (web/programs.cmake). Its C library's sine and cosine differ from
-# the native one's in the last bit now and then, so the keys of some scenes differ, and its
-# qsort orders Detour's bounding-volume tree differently: the two would rewrite each other's
-# files without end.
+# page, in its build folder (web/programs.cmake). Its C library's qsort orders the equal
+# entries of Detour's bounding-volume tree differently, so its files differ from the native
+# ones in a few bytes (both load either): the two would rewrite each other's files without end.
 set(SF_BAKE OFF)
 
 # The native program whose traces the node build must match, byte for byte.

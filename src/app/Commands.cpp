@@ -10,10 +10,10 @@
 #include "app/FieldText.h"
 #include "app/GameSession.h"
 #include "app/JunitReport.h"
-#include "app/Schemas.h"
-#include "app/Scenario.h"
 #include "app/PlacementCheck.h"
+#include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
+#include "app/Schemas.h"
 #include "platform/core/Component.h"
 #include "platform/core/Diagnostics.h"
 #include "platform/core/Scene.h"
@@ -124,8 +124,8 @@ Played playOne(const RunOptions& options, const std::filesystem::path& file, std
     scenario.steps.push_back(WaitStep{options.seconds, 0});
     std::filesystem::path prefs =
         options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
-    return play(scenario, options.build, options.frameRate, prefs, out, err,
-                options.traceFormat, view);
+    return play(scenario, options.build, options.frameRate, prefs, out, err, options.traceFormat,
+                view);
   }
   Diagnostics diags;
   std::optional<Scenario> scenario = parseScenario(file, diags);
@@ -294,8 +294,7 @@ int schemaCommand(const std::filesystem::path& dir, std::ostream& out, std::ostr
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    err << "streetfall: cannot make the folder " << folder.string() << ": " << ec.message()
-        << "\n";
+    err << "streetfall: cannot make the folder " << folder.string() << ": " << ec.message() << "\n";
     return 2;
   }
   for (const SchemaFile& schema : makeSchemas(TypeRegistry::global())) {

@@ -22,7 +22,7 @@ class Runtime;
 struct RunOptions {
   /// Played one after another in one process; empty with `scene` set: play a scene.
   std::vector<std::filesystem::path> scenarios;
-  std::filesystem::path build;     // empty: the scenario's or the bundled build
+  std::filesystem::path build;  // empty: the scenario's or the bundled build
   std::optional<double> frameRate;
   std::filesystem::path prefs;
   std::string scene;

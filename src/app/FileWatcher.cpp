@@ -33,8 +33,7 @@ void FileWatcher::watch(const std::vector<fs::path>& files) {
     auto it = std::find_if(folders_.begin(), folders_.end(),
                            [&](const Folder& f) { return f.path == dir; });
     if (it == folders_.end()) {
-      const int wd = inotify_add_watch(
-          fd_, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+      const int wd = inotify_add_watch(fd_, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
       if (wd < 0) continue;
       folders_.push_back({wd, dir, {}});
       it = folders_.end() - 1;

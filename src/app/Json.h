@@ -17,15 +17,15 @@ class Json {
   using Array = std::vector<Json>;
   using Object = std::vector<std::pair<std::string, Json>>;
 
-  Json() = default;  // null
-  Json(bool b) : v_(b) {}                                      // NOLINT: a value
-  Json(int i) : v_(static_cast<std::int64_t>(i)) {}            // NOLINT
-  Json(std::int64_t i) : v_(i) {}                              // NOLINT
-  Json(double d) : v_(d) {}                                    // NOLINT
-  Json(const char* s) : v_(std::string(s)) {}                  // NOLINT
-  Json(std::string s) : v_(std::move(s)) {}                    // NOLINT
-  Json(Array a) : v_(std::move(a)) {}                          // NOLINT
-  Json(Object o) : v_(std::move(o)) {}                         // NOLINT
+  Json() = default;                                  // null
+  Json(bool b) : v_(b) {}                            // NOLINT: a value
+  Json(int i) : v_(static_cast<std::int64_t>(i)) {}  // NOLINT
+  Json(std::int64_t i) : v_(i) {}                    // NOLINT
+  Json(double d) : v_(d) {}                          // NOLINT
+  Json(const char* s) : v_(std::string(s)) {}        // NOLINT
+  Json(std::string s) : v_(std::move(s)) {}          // NOLINT
+  Json(Array a) : v_(std::move(a)) {}                // NOLINT
+  Json(Object o) : v_(std::move(o)) {}               // NOLINT
 
   /// `{"key": value, ...}` in the given order.
   static Json object(std::initializer_list<std::pair<std::string, Json>> members = {}) {

@@ -16,10 +16,10 @@ struct JunitCase {
   std::string name;       ///< the scenario's file name without `.yaml`
   std::string className;  ///< the folder it sits in, e.g. `scenarios`
   std::filesystem::path file;
-  double seconds = 0;           ///< wall-clock time the case took
-  RunResult result;             ///< expectations and failures of the run
-  std::string error;            ///< why the scenario could not be read or begin; empty if it ran
-  std::string trace;            ///< what the run printed
+  double seconds = 0;  ///< wall-clock time the case took
+  RunResult result;    ///< expectations and failures of the run
+  std::string error;   ///< why the scenario could not be read or begin; empty if it ran
+  std::string trace;   ///< what the run printed
 };
 
 /// The report of `cases` as a JUnit XML document, the suite named `suite`.

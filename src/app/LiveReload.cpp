@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "app/GameSession.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/services/Camera.h"
 

@@ -82,8 +82,9 @@ bool checkPlacement(const Scene& scene, const std::string& file, Diagnostics& di
     Diagnostic d;
     d.file = file;
     d.objectPath = who.path();
-    d.message = "the character starts " + std::to_string(static_cast<int>(deepest * 100.0f + 0.5f)) +
-                " cm inside '" + worst->sceneObject().path() + "'";
+    d.message = "the character starts " +
+                std::to_string(static_cast<int>(deepest * 100.0f + 0.5f)) + " cm inside '" +
+                worst->sceneObject().path() + "'";
     diags.add(std::move(d));
   }
   return clear;

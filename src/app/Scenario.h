@@ -78,22 +78,22 @@ using PrefValue = std::variant<int, std::string>;
   R"({"type": "array", "items": {"type": "number"}, "minItems": 2, "maxItems": 2})"
 #define SF_JSON_VEC3 \
   R"({"type": "array", "items": {"type": "number"}, "minItems": 3, "maxItems": 3})"
-#define SF_JSON_PATH_FORM                                                              \
+#define SF_JSON_PATH_FORM                                                             \
   R"({"anyOf": [{"type": ["string", "number"], "minLength": 1}, {"type": "object", )" \
   R"("properties": {"object": {"type": ["string", "number"], "minLength": 1}}, )"     \
   R"("required": ["object"], "additionalProperties": false}]})"
-#define SF_JSON_NAMES_2(a, b)                                                              \
-  R"({"type": "object", "properties": {")" a R"(": )" SF_JSON_NAME R"(, ")" b R"(": )" \
-      SF_JSON_NAME R"(}, "required": [")" a R"(", ")" b R"("], "additionalProperties": false})"
-#define SF_JSON_NAMES_3(a, b, c)                                                           \
-  R"({"type": "object", "properties": {")" a R"(": )" SF_JSON_NAME R"(, ")" b R"(": )" \
-      SF_JSON_NAME R"(, ")" c R"(": )" SF_JSON_NAME R"(}, "required": [")" a R"(", ")" b  \
-      R"(", ")" c R"("], "additionalProperties": false})"
-#define SF_JSON_OBJECT_TO(vec)                                                             \
+#define SF_JSON_NAMES_2(a, b)                                                 \
+  R"({"type": "object", "properties": {")" a R"(": )" SF_JSON_NAME R"(, ")" b \
+  R"(": )" SF_JSON_NAME R"(}, "required": [")" a R"(", ")" b                  \
+  R"("], "additionalProperties": false})"
+#define SF_JSON_NAMES_3(a, b, c)                                                              \
+  R"({"type": "object", "properties": {")" a R"(": )" SF_JSON_NAME R"(, ")" b                 \
+  R"(": )" SF_JSON_NAME R"(, ")" c R"(": )" SF_JSON_NAME R"(}, "required": [")" a R"(", ")" b \
+  R"(", ")" c R"("], "additionalProperties": false})"
+#define SF_JSON_OBJECT_TO(vec)                                                     \
   R"({"type": "object", "properties": {"object": )" SF_JSON_NAME R"(, "to": )" vec \
-      R"(}, "required": ["object", "to"], "additionalProperties": false})"
-#define SF_JSON_MAP_OF(value) \
-  R"({"type": "object", "additionalProperties": )" value R"(})"
+  R"(}, "required": ["object", "to"], "additionalProperties": false})"
+#define SF_JSON_MAP_OF(value) R"({"type": "object", "additionalProperties": )" value R"(})"
 
 // --- Expectations: one struct per form; `line` is where the expectation starts. -------------
 //
@@ -186,7 +186,8 @@ struct PrefExpect {
   static constexpr std::string_view kName = "pref";
   static constexpr std::array<std::string_view, 2> kKeys = {"equals", "absent"};
   static constexpr std::string_view kSchema = SF_JSON_NAME;
-  static constexpr std::array<std::string_view, 2> kKeySchemas = {R"({"type": ["integer", "string"]})", SF_JSON_BOOL};
+  static constexpr std::array<std::string_view, 2> kKeySchemas = {
+      R"({"type": ["integer", "string"]})", SF_JSON_BOOL};
   std::string key;
   std::optional<PrefValue> equals;
   bool absent = false;
@@ -290,7 +291,10 @@ struct SoundExpect {
 /// Shown counts; only the kinds named are checked.
 struct AdsExpect {
   static constexpr std::string_view kName = "ads";
-  static constexpr std::string_view kSchema = R"({"type": "object", "properties": {"interstitial": )" SF_JSON_COUNT R"(, "rewarded": )" SF_JSON_COUNT R"(, "secondInterstitial": )" SF_JSON_COUNT R"(}, "minProperties": 1, "additionalProperties": false})";
+  static constexpr std::string_view kSchema =
+      R"({"type": "object", "properties": {"interstitial": )" SF_JSON_COUNT
+      R"(, "rewarded": )" SF_JSON_COUNT R"(, "secondInterstitial": )" SF_JSON_COUNT
+      R"(}, "minProperties": 1, "additionalProperties": false})";
   std::optional<int> interstitial, rewarded, secondInterstitial;
   int line = 0;
   SF_EXPECTATION(AdsExpect);
@@ -316,7 +320,9 @@ struct AnimatorExpect {
   static constexpr std::array<std::string_view, 5> kKeys = {"layer", "state", "bool", "int",
                                                             "float"};
   static constexpr std::string_view kSchema = SF_JSON_NAME;
-  static constexpr std::array<std::string_view, 5> kKeySchemas = {SF_JSON_COUNT, SF_JSON_NAME, SF_JSON_MAP_OF(SF_JSON_BOOL), SF_JSON_MAP_OF(R"({"type": "integer"})"), SF_JSON_MAP_OF(R"({"type": "number"})")};
+  static constexpr std::array<std::string_view, 5> kKeySchemas = {
+      SF_JSON_COUNT, SF_JSON_NAME, SF_JSON_MAP_OF(SF_JSON_BOOL),
+      SF_JSON_MAP_OF(R"({"type": "integer"})"), SF_JSON_MAP_OF(R"({"type": "number"})")};
   std::string path;
   int layer = 0;
   std::optional<std::string> state;
@@ -362,14 +368,16 @@ struct ScenarioLimits {
 /// Run frames for this much unscaled time, rounded up to whole frames.
 struct WaitStep {
   static constexpr std::string_view kName = "wait";
-  static constexpr std::string_view kSchema = R"({"type": "number", "minimum": 0, "maximum": 86400})";
+  static constexpr std::string_view kSchema =
+      R"({"type": "number", "minimum": 0, "maximum": 86400})";
   double seconds = 0;
   int line = 0;
   SF_STEP(WaitStep);
 };
 struct FramesStep {
   static constexpr std::string_view kName = "frames";
-  static constexpr std::string_view kSchema = R"({"type": "integer", "minimum": 0, "maximum": 10000000})";
+  static constexpr std::string_view kSchema =
+      R"({"type": "integer", "minimum": 0, "maximum": 10000000})";
   int count = 0;
   int line = 0;
   SF_STEP(FramesStep);
@@ -415,7 +423,8 @@ struct DeviceStep {
 /// Virtual axis values, in file order; they keep their values until set again.
 struct AxisStep {
   static constexpr std::string_view kName = "axis";
-  static constexpr std::string_view kSchema = SF_JSON_MAP_OF(R"({"type": "number", "minimum": -1, "maximum": 1})");
+  static constexpr std::string_view kSchema =
+      SF_JSON_MAP_OF(R"({"type": "number", "minimum": -1, "maximum": 1})");
   std::vector<std::pair<std::string, double>> values;
   int line = 0;
   SF_STEP(AxisStep);
@@ -445,7 +454,10 @@ struct ClickStep {
 };
 struct CallStep {
   static constexpr std::string_view kName = "call";
-  static constexpr std::string_view kSchema = R"({"type": "object", "properties": {"object": )" SF_JSON_NAME R"(, "component": )" SF_JSON_NAME R"(, "op": )" SF_JSON_NAME R"(, "arg": )" SF_JSON_TEXT R"(}, "required": ["object", "component", "op"], "additionalProperties": false})";
+  static constexpr std::string_view kSchema =
+      R"({"type": "object", "properties": {"object": )" SF_JSON_NAME
+      R"(, "component": )" SF_JSON_NAME R"(, "op": )" SF_JSON_NAME R"(, "arg": )" SF_JSON_TEXT
+      R"(}, "required": ["object", "component", "op"], "additionalProperties": false})";
   std::string object, component, op;
   std::optional<std::string> arg;
   int line = 0;
@@ -460,7 +472,10 @@ struct StartStep {
 };
 struct SetStep {
   static constexpr std::string_view kName = "set";
-  static constexpr std::string_view kSchema = R"({"type": "object", "properties": {"object": )" SF_JSON_NAME R"(, "component": )" SF_JSON_NAME R"(, "field": )" SF_JSON_NAME R"(, "value": {}}, "required": ["object", "component", "field", "value"], "additionalProperties": false})";
+  static constexpr std::string_view kSchema =
+      R"({"type": "object", "properties": {"object": )" SF_JSON_NAME
+      R"(, "component": )" SF_JSON_NAME R"(, "field": )" SF_JSON_NAME
+      R"(, "value": {}}, "required": ["object", "component", "field", "value"], "additionalProperties": false})";
   std::string object, component, field;
   ScenarioValue value;
   int line = 0;

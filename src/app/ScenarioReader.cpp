@@ -8,9 +8,9 @@ namespace sf {
 
 namespace {
 
-const std::vector<std::string> kTopKeys = {
-    "build", "scene", "frameRate", "seed",         "device",         "prefs",
-    "prefsFile", "ads", "trace",   "failOnErrors", "expectedErrors", "steps"};
+const std::vector<std::string> kTopKeys = {"build",  "scene",        "frameRate",      "seed",
+                                           "device", "prefs",        "prefsFile",      "ads",
+                                           "trace",  "failOnErrors", "expectedErrors", "steps"};
 const std::vector<std::string> kAdKinds = {"interstitial", "rewarded", "secondInterstitial"};
 const std::vector<std::string> kTraceKinds = {"log", "scenes",    "active",
                                               "ads", "sequences", "sounds"};
@@ -28,7 +28,8 @@ constexpr std::span<const std::string_view> keysOf() {
 template <class T>
 constexpr std::span<const std::string_view> keySchemasOf() {
   if constexpr (requires { T::kKeySchemas; }) {
-    static_assert(T::kKeySchemas.size() == T::kKeys.size(), "one schema for each key beside the name");
+    static_assert(T::kKeySchemas.size() == T::kKeys.size(),
+                  "one schema for each key beside the name");
     return T::kKeySchemas;
   } else {
     static_assert(keysOf<T>().empty(), "the keys beside the name need their schemas (kKeySchemas)");
@@ -65,7 +66,8 @@ struct Language<std::variant<Ts...>> {
   static constexpr std::array<Parser, kSize> kParsers{&parseAs<Variant, Ts>...};
 
   static std::vector<FormSchema> schemas() {
-    return {FormSchema{Ts::kName, Ts::kSchema, keysOf<Ts>(), keySchemasOf<Ts>(), requiredOf<Ts>()}...};
+    return {
+        FormSchema{Ts::kName, Ts::kSchema, keysOf<Ts>(), keySchemasOf<Ts>(), requiredOf<Ts>()}...};
   }
 
   static constexpr bool namesAreDistinct() {

@@ -9,11 +9,11 @@
 #include "platform/audio/AudioClipAsset.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/InputState.h"
-#include "platform/core/Diagnostics.h"
 #include "platform/io/GameBuild.h"
 #include "platform/services/AdvertisingService.h"
 #include "platform/services/Application.h"
@@ -74,12 +74,11 @@ ScenarioRunner::ScenarioRunner(GameSession& session, const Scenario& scenario, s
   rt.service<Application>().setObserver(
       [this](std::string_view kind, std::string_view text) { trace_.line(kind, text); });
   if (scenario_.traces(TraceKind::Sounds))
-    rt.service<AudioService>().setPlayObserver(
-        [this](const AudioSource& source, const AudioClipAsset& clip) {
-          const std::string path = source.sceneObject().path();
-          trace_.event("sound", clip.name() + " on " + path,
-                       {{"clip", clip.name()}, {"object", path}});
-        });
+    rt.service<AudioService>().setPlayObserver([this](const AudioSource& source,
+                                                      const AudioClipAsset& clip) {
+      const std::string path = source.sceneObject().path();
+      trace_.event("sound", clip.name() + " on " + path, {{"clip", clip.name()}, {"object", path}});
+    });
 }
 
 ScenarioRunner::~ScenarioRunner() {
@@ -124,8 +123,7 @@ RunResult ScenarioRunner::run() {
   return result_;
 }
 
-void ScenarioRunner::record(bool ok, const std::string& what, const std::string& found,
-                            int line) {
+void ScenarioRunner::record(bool ok, const std::string& what, const std::string& found, int line) {
   const std::int64_t at = line;
   if (ok) {
     ++result_.passed;
@@ -152,8 +150,8 @@ void ScenarioRunner::fail(const std::string& why) {
   ++result_.failed;
   const std::string_view kind = stepKind(*step_);
   const int line = lineOf(*step_);
-  result_.failures.push_back({line, "step " + std::to_string(stepIndex_) + " (" +
-                                        std::string(kind) + "): " + why});
+  result_.failures.push_back(
+      {line, "step " + std::to_string(stepIndex_) + " (" + std::string(kind) + "): " + why});
   trace_.event("expect",
                "FAIL step " + std::to_string(stepIndex_) + " (" + std::string(kind) + ", line " +
                    std::to_string(line) + "): " + why,

@@ -29,8 +29,8 @@ Json name() {
   return Json::object({{"type", Json::strings({"string", "number", "boolean"})}, {"minLength", 1}});
 }
 Json numbers(int n) {
-  return Json::object({{"type", "array"}, {"items", type("number")}, {"minItems", n},
-                       {"maxItems", n}});
+  return Json::object(
+      {{"type", "array"}, {"items", type("number")}, {"minItems", n}, {"maxItems", n}});
 }
 Json closedObject(Json properties, std::vector<std::string> required = {}) {
   Json o = Json::object({{"type", "object"}, {"properties", std::move(properties)}});
@@ -142,8 +142,8 @@ Json fieldSchema(const FieldInfo& f, const Component* sample) {
 Json componentSchema(const TypeInfo& t) {
   Json properties = Json::object({{"type", Json::object({{"const", t.name}})}});
   if (t.behaviour)
-    properties.set("enabled", Json::object({{"description", "bool"}, {"type", "boolean"},
-                                            {"default", true}}));
+    properties.set("enabled",
+                   Json::object({{"description", "bool"}, {"type", "boolean"}, {"default", true}}));
   std::unique_ptr<Component> sample = t.create();
   for (const FieldInfo* f : t.allFields())
     if (!f->classWide) properties.set(f->name, fieldSchema(*f, sample.get()));
@@ -156,9 +156,9 @@ Json sceneSchema(const TypeRegistry& types) {
   Json defs = Json::object();
   defs.set("vec2", numbers(2));
   defs.set("vec3", numbers(3));
-  defs.set("reference",
-           Json::object({{"description", "a path, template or asset name"}, {"type", "string"},
-                         {"minLength", 1}}));
+  defs.set("reference", Json::object({{"description", "a path, template or asset name"},
+                                      {"type", "string"},
+                                      {"minLength", 1}}));
   defs.set("componentReference",
            anyOf({Json::object({{"type", "string"}, {"minLength", 1}}),
                   closedObject(Json::object({{"object", type("string")},
@@ -167,30 +167,32 @@ Json sceneSchema(const TypeRegistry& types) {
   defs.set("layerMask",
            anyOf({Json::object({{"enum", Json::array({"all", "none"})}}),
                   arrayOf(Json::object({{"type", "integer"}, {"minimum", 0}, {"maximum", 31}}))}));
-  defs.set("event",
-           arrayOf(closedObject(Json::object({{"target", name()},
-                                              {"component", name()},
-                                              {"call", name()},
-                                              {"arg", scalar()}}),
-                                {"target", "call"})));
+  defs.set(
+      "event",
+      arrayOf(closedObject(
+          Json::object(
+              {{"target", name()}, {"component", name()}, {"call", name()}, {"arg", scalar()}}),
+          {"target", "call"})));
   defs.set("objectMap", mapOf(type("string")));
 
   Json layer = Json::object({{"type", "integer"}, {"minimum", 0}, {"maximum", 31}});
   defs.set("object",
-           closedObject(Json::object({{"name", Json::object({{"type", Json::strings({"string", "number", "boolean"})},
-                                                             {"minLength", 1},
-                                                             {"pattern", "^[^/]*$"}})},
-                                      {"tag", scalar()},
-                                      {"layer", layer},
-                                      {"active", type("boolean")},
-                                      {"position", defRef("vec3")},
-                                      {"rotation", defRef("vec3")},
-                                      {"scale", defRef("vec3")},
-                                      {"components", Json::object({{"type", Json::strings({"array", "null"})},
-                                                                   {"items", defRef("component")}})},
-                                      {"children", Json::object({{"type", Json::strings({"array", "null"})},
-                                                                 {"items", defRef("object")}})}}),
-                        {"name"}));
+           closedObject(
+               Json::object(
+                   {{"name", Json::object({{"type", Json::strings({"string", "number", "boolean"})},
+                                           {"minLength", 1},
+                                           {"pattern", "^[^/]*$"}})},
+                    {"tag", scalar()},
+                    {"layer", layer},
+                    {"active", type("boolean")},
+                    {"position", defRef("vec3")},
+                    {"rotation", defRef("vec3")},
+                    {"scale", defRef("vec3")},
+                    {"components", Json::object({{"type", Json::strings({"array", "null"})},
+                                                 {"items", defRef("component")}})},
+                    {"children", Json::object({{"type", Json::strings({"array", "null"})},
+                                               {"items", defRef("object")}})}}),
+               {"name"}));
 
   std::vector<std::string> placeable;
   Json cases = Json::array();
@@ -198,14 +200,18 @@ Json sceneSchema(const TypeRegistry& types) {
     if (!t->factory) continue;
     placeable.push_back(t->name);
     cases.push(Json::object(
-        {{"if", Json::object({{"properties", Json::object({{"type", Json::object({{"const", t->name}})}})},
-                              {"required", Json::strings({"type"})}})},
+        {{"if", Json::object(
+                    {{"properties", Json::object({{"type", Json::object({{"const", t->name}})}})},
+                     {"required", Json::strings({"type"})}})},
          {"then", defRef("type." + t->name)}}));
   }
-  defs.set("component", Json::object({{"type", "object"},
-                                      {"properties", Json::object({{"type", Json::object({{"enum", Json::strings(placeable)}})}})},
-                                      {"required", Json::strings({"type"})},
-                                      {"allOf", std::move(cases)}}));
+  defs.set(
+      "component",
+      Json::object({{"type", "object"},
+                    {"properties",
+                     Json::object({{"type", Json::object({{"enum", Json::strings(placeable)}})}})},
+                    {"required", Json::strings({"type"})},
+                    {"allOf", std::move(cases)}}));
   for (const TypeInfo* t : types.all())
     if (t->factory) defs.set("type." + t->name, componentSchema(*t));
 
@@ -214,17 +220,20 @@ Json sceneSchema(const TypeRegistry& types) {
     d.set(zero ? "minimum" : "exclusiveMinimum", 0);
     return d;
   };
-  Json navigation = closedObject(Json::object(
-      {{"agentRadius", distance("metres, default 0.3", false)},
-       {"agentHeight", distance("metres, default 1.8", false)},
-       {"maxClimb", distance("metres, default 0.4", true)},
-       {"maxSlope", Json::object({{"type", "number"}, {"minimum", 0}, {"exclusiveMaximum", 90},
-                                  {"description", "degrees, default 45"}})},
-       {"cellSize", distance("metres, default 0.1", false)},
-       {"bakeShown", arrayOf(type("string"))},
-       {"bakeHidden", arrayOf(type("string"))}}));
+  Json navigation = closedObject(
+      Json::object({{"agentRadius", distance("metres, default 0.3", false)},
+                    {"agentHeight", distance("metres, default 1.8", false)},
+                    {"maxClimb", distance("metres, default 0.4", true)},
+                    {"maxSlope", Json::object({{"type", "number"},
+                                               {"minimum", 0},
+                                               {"exclusiveMaximum", 90},
+                                               {"description", "degrees, default 45"}})},
+                    {"cellSize", distance("metres, default 0.1", false)},
+                    {"bakeShown", arrayOf(type("string"))},
+                    {"bakeHidden", arrayOf(type("string"))}}));
   navigation.set("type", Json::strings({"object", "null"}));
-  Json objects = Json::object({{"type", Json::strings({"array", "null"})}, {"items", defRef("object")}});
+  Json objects =
+      Json::object({{"type", Json::strings({"array", "null"})}, {"items", defRef("object")}});
   return Json::object(
       {{"$schema", kDraft},
        {"title", "Streetfall scene file"},
@@ -242,31 +251,31 @@ Json sceneSchema(const TypeRegistry& types) {
 // --- asset files and the build ---------------------------------------------------------------
 
 Json assetsSchema() {
-  Json events = arrayOf(closedObject(
-      Json::object({{"time", Json::object({{"type", "number"}, {"minimum", 0}})},
-                    {"call", name()},
-                    {"arg", scalar()}}),
-      {"time", "call"}));
+  Json events = arrayOf(
+      closedObject(Json::object({{"time", Json::object({{"type", "number"}, {"minimum", 0}})},
+                                 {"call", name()},
+                                 {"arg", scalar()}}),
+                   {"time", "call"}));
   Json length = Json::object({{"type", "number"}, {"minimum", 0}, {"description", "seconds"}});
-  Json clip = closedObject(Json::object({{"length", length}, {"loop", type("boolean")},
-                                         {"events", events}}),
-                           {"length"});
+  Json clip = closedObject(
+      Json::object({{"length", length}, {"loop", type("boolean")}, {"events", events}}),
+      {"length"});
   Json audio = closedObject(Json::object({{"length", length}}), {"length"});
-  Json condition = anyOf(
-      {scalar(),
-       Json::object({{"type", "object"},
-                     {"properties", Json::object({{"equals", scalar()},
-                                                  {"notEquals", scalar()},
-                                                  {"greater", type("number")},
-                                                  {"less", type("number")}})},
-                     {"minProperties", 1},
-                     {"maxProperties", 1},
-                     {"additionalProperties", false}})});
-  Json state = closedObject(Json::object({{"name", name()}, {"tag", scalar()}, {"clip", scalar()},
-                                          {"then", scalar()}}),
-                            {"name"});
+  Json condition =
+      anyOf({scalar(), Json::object({{"type", "object"},
+                                     {"properties", Json::object({{"equals", scalar()},
+                                                                  {"notEquals", scalar()},
+                                                                  {"greater", type("number")},
+                                                                  {"less", type("number")}})},
+                                     {"minProperties", 1},
+                                     {"maxProperties", 1},
+                                     {"additionalProperties", false}})});
+  Json state = closedObject(
+      Json::object({{"name", name()}, {"tag", scalar()}, {"clip", scalar()}, {"then", scalar()}}),
+      {"name"});
   Json transition = closedObject(
-      Json::object({{"from", name()}, {"to", name()}, {"when", anyOf({scalar(), mapOf(condition)})}}),
+      Json::object(
+          {{"from", name()}, {"to", name()}, {"when", anyOf({scalar(), mapOf(condition)})}}),
       {"from", "to"});
   Json layer = closedObject(Json::object({{"name", name()},
                                           {"weight", type("number")},
@@ -275,7 +284,8 @@ Json assetsSchema() {
                                           {"transitions", arrayOf(transition)}}),
                             {"name"});
   Json animator = closedObject(Json::object(
-      {{"parameters", mapOf(Json::object({{"enum", Json::array({"bool", "int", "float", "trigger"})}}))},
+      {{"parameters",
+        mapOf(Json::object({{"enum", Json::array({"bool", "int", "float", "trigger"})}}))},
        {"layers", arrayOf(layer)}}));
   return Json::object({{"$schema", kDraft},
                        {"title", "Streetfall asset file"},
@@ -292,25 +302,28 @@ Json buildSchema() {
       {{"type", Json::strings({"object", "null"})},
        {"properties",
         Json::object({{"advertisingPublisherId",
-                       Json::object({{"type", "string"}, {"pattern", "^[0-9a-fA-F]{32}$"},
+                       Json::object({{"type", "string"},
+                                     {"pattern", "^[0-9a-fA-F]{32}$"},
                                      {"description", "32 hexadecimal characters"}})}})},
        {"additionalProperties", scalar()}});
   return Json::object(
       {{"$schema", kDraft},
        {"title", "Streetfall build file"},
-       {"description", "Every scene the game can load (the first opens it), the build settings "
-                       "and the asset files every scene sees."},
+       {"description",
+        "Every scene the game can load (the first opens it), the build settings "
+        "and the asset files every scene sees."},
        {"type", "object"},
        {"properties",
-        Json::object({{"scenes", Json::object({{"type", "array"},
-                                               {"items", Json::object({{"type", "string"},
-                                                                       {"minLength", 1},
-                                                                       {"pattern", "^[^/\\\\]*$"}})},
-                                               {"minItems", 1},
-                                               {"uniqueItems", true}})},
-                      {"settings", settings},
-                      {"assets", Json::object({{"type", Json::strings({"array", "null"})},
-                                               {"items", type("string")}})}})},
+        Json::object(
+            {{"scenes", Json::object({{"type", "array"},
+                                      {"items", Json::object({{"type", "string"},
+                                                              {"minLength", 1},
+                                                              {"pattern", "^[^/\\\\]*$"}})},
+                                      {"minItems", 1},
+                                      {"uniqueItems", true}})},
+             {"settings", settings},
+             {"assets", Json::object({{"type", Json::strings({"array", "null"})},
+                                      {"items", type("string")}})}})},
        {"required", Json::strings({"scenes"})},
        {"additionalProperties", false}});
 }
@@ -353,28 +366,32 @@ Json scenarioSchema() {
   return Json::object(
       {{"$schema", kDraft},
        {"title", "Streetfall scenario"},
-       {"description", "A headless run: the build and scene, settings, and the steps with their "
-                       "expectations."},
+       {"description",
+        "A headless run: the build and scene, settings, and the steps with their "
+        "expectations."},
        {"type", "object"},
        {"properties",
-        Json::object({{"build", name()},
-                      {"scene", name()},
-                      {"frameRate", Json::object({{"type", "integer"}, {"minimum", 1}, {"maximum", 10000}})},
-                      {"seed", type("integer")},
-                      {"device", Json::object({{"enum", Json::array({"keyboard", "gamepad", "touch"})}})},
-                      {"prefs", Json::object({{"type", Json::strings({"object", "null"})},
-                                              {"additionalProperties", prefValue}})},
-                      {"prefsFile", name()},
-                      {"ads", std::move(ads)},
-                      {"trace", arrayOf(Json::object({{"enum", Json::strings(ScenarioReader::traceKinds())}}))},
-                      {"failOnErrors", type("boolean")},
-                      {"expectedErrors", arrayOf(Json::object({{"type", "string"}}))},
-                      {"steps", Json::object({{"type", Json::strings({"array", "null"})},
-                                              {"items", defRef("step")}})}})},
+        Json::object(
+            {{"build", name()},
+             {"scene", name()},
+             {"frameRate", Json::object({{"type", "integer"}, {"minimum", 1}, {"maximum", 10000}})},
+             {"seed", type("integer")},
+             {"device", Json::object({{"enum", Json::array({"keyboard", "gamepad", "touch"})}})},
+             {"prefs", Json::object({{"type", Json::strings({"object", "null"})},
+                                     {"additionalProperties", prefValue}})},
+             {"prefsFile", name()},
+             {"ads", std::move(ads)},
+             {"trace",
+              arrayOf(Json::object({{"enum", Json::strings(ScenarioReader::traceKinds())}}))},
+             {"failOnErrors", type("boolean")},
+             {"expectedErrors", arrayOf(Json::object({{"type", "string"}}))},
+             {"steps", Json::object({{"type", Json::strings({"array", "null"})},
+                                     {"items", defRef("step")}})}})},
        {"additionalProperties", false},
-       {"definitions", Json::object({{"step", Json::object({{"anyOf", std::move(steps)}})},
-                                     {"expectation", Json::object({{"anyOf", std::move(expectations)}})},
-                                     {"until", Json::object({{"anyOf", std::move(untils)}})}})}});
+       {"definitions",
+        Json::object({{"step", Json::object({{"anyOf", std::move(steps)}})},
+                      {"expectation", Json::object({{"anyOf", std::move(expectations)}})},
+                      {"until", Json::object({{"anyOf", std::move(untils)}})}})}});
 }
 
 }  // namespace
@@ -386,8 +403,8 @@ std::filesystem::path bundledSchemaFolder() {
 std::string schemaLine(const std::filesystem::path& file, std::string_view kind) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path schema = fs::absolute(bundledSchemaFolder(), ec) /
-                          (std::string(kind) + ".schema.json");
+  const fs::path schema =
+      fs::absolute(bundledSchemaFolder(), ec) / (std::string(kind) + ".schema.json");
   const fs::path from = fs::absolute(file, ec).parent_path();
   fs::path relative = schema.lexically_relative(from);
   if (relative.empty()) relative = schema;

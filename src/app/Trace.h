@@ -39,9 +39,7 @@ class Trace {
   void event(std::string_view kind, std::string_view text,
              std::initializer_list<TraceField> fields);
   /// An event whose only field is its text.
-  void line(std::string_view kind, std::string_view text) {
-    event(kind, text, {{"text", text}});
-  }
+  void line(std::string_view kind, std::string_view text) { event(kind, text, {{"text", text}}); }
   /// The closing count of expectations.
   void result(int passed, int failed);
 

@@ -158,7 +158,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
   // The store as it was before the scene began, which its replay starts from.
   if (!options.record.empty())
     p->recorder_ = std::make_unique<SessionRecorder>(scene, options.device, session.frameRate,
-                                                      p->session_->prefs());
+                                                     p->session_->prefs());
   if (!rt.startScene(scene)) return nullptr;
   status = 0;
   return p;
@@ -188,8 +188,11 @@ struct BrowserLoop {
     }
     if (ran) {
       more = session->player().show() && more;
-      EM_ASM({ if (Module.frameShown) Module.frameShown($0); },
-             static_cast<double>(session->player().framesShown()));
+      EM_ASM(
+          {
+            if (Module.frameShown) Module.frameShown($0);
+          },
+          static_cast<double>(session->player().framesShown()));
     }
     if (session->quitting()) more = false;
     syncStore();
@@ -198,7 +201,11 @@ struct BrowserLoop {
     int status = session->finish();
     session.reset();
     syncStore();
-    EM_ASM({ if (Module.gameEnded) Module.gameEnded($0); }, status);
+    EM_ASM(
+        {
+          if (Module.gameEnded) Module.gameEnded($0);
+        },
+        status);
     delete this;
   }
 
@@ -207,7 +214,9 @@ struct BrowserLoop {
     const std::uint64_t writes = session->prefs().writeCount();
     if (writes == storeWrites) return;
     storeWrites = writes;
-    EM_ASM({ if (Module.syncStore) Module.syncStore(); });
+    EM_ASM({
+      if (Module.syncStore) Module.syncStore();
+    });
   }
 };
 #endif

@@ -63,8 +63,7 @@ void WindowPlayer::drawNotice() {
   constexpr float kLine = 22.0f, kMargin = 12.0f;
   const float width = static_cast<float>(list_.width);
   UiItem strip;
-  strip.rect = {0.0f, 0.0f, width,
-                kMargin * 2 + kLine * static_cast<float>(notice_->size())};
+  strip.rect = {0.0f, 0.0f, width, kMargin * 2 + kLine * static_cast<float>(notice_->size())};
   strip.color = Vec4{0.08f, 0.0f, 0.0f, 0.85f};
   list_.ui.push_back(strip);
   for (std::size_t i = 0; i < notice_->size(); ++i) {

@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
   auto* runCmd = app.add_subcommand("run", "Play a scenario (or a scene) and print its trace.");
   runCmd->add_option("SCENARIO", scenarios,
                      "The scenario files to play, one after another in one process.");
-  runCmd->add_option("--trace-format", traceFormat,
-                     "text (default): one line per event; jsonl: one JSON object per event.")
+  runCmd
+      ->add_option("--trace-format", traceFormat,
+                   "text (default): one line per event; jsonl: one JSON object per event.")
       ->check(CLI::IsMember({"text", "jsonl"}));
   runCmd->add_option("--junit", junitFile,
                      "Write a JUnit XML report here: one test case per scenario.");

@@ -43,11 +43,10 @@ Loader.yaml_implicit_resolvers = {
 
 
 def validate(root):
-    spec = importlib.util.spec_from_loader(
-        "schema_lines", importlib.machinery.SourceFileLoader(
-            "schema_lines", os.path.join(root, "scripts", "schema-lines")))
-    lines = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(lines)
+    loader = importlib.machinery.SourceFileLoader(
+        "schema_lines", os.path.join(root, "scripts", "schema-lines"))
+    lines = importlib.util.module_from_spec(importlib.util.spec_from_loader("schema_lines", loader))
+    loader.exec_module(lines)
     validators = {}
     refused_dir = os.path.join(root, "tests", "app", "fixtures", "refused") + os.sep
     faults, checked, refused = [], 0, 0

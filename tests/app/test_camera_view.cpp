@@ -115,6 +115,11 @@ bool fightsThePlayer(const SceneObject& o) {
   return fights;
 }
 
+/// A block of grid cells, inclusive.
+struct Cells {
+  int i0, j0, i1, j1;
+};
+
 struct Findings {
   int frames = 0, followFrames = 0, meleeFrames = 0;
   int insideFrames = 0, coverFrames = 0, hiddenEnemyFrames = 0;
@@ -187,21 +192,46 @@ class CameraCheck : public RunView {
         enemies_.push_back({worldCapsule(*k), &o, 0, 0, d});
       }
     }
+    // Rays through the cells of the grid, only where a capsule's box lands on screen.
+    auto ray = [&](int i, int j) {
+      const float x = ((static_cast<float>(i) + 0.5f) / kColumns * 2.0f - 1.0f) * tx;
+      const float y = (1.0f - (static_cast<float>(j) + 0.5f) / kRows * 2.0f) * ty;
+      return turn * glm::normalize(Vec3{x, y, 1.0f});
+    };
+    const Mat4 view = glm::inverse(glm::mat4_cast(turn));
+    auto cells = [&](const Capsule& k) {
+      Cells c{kColumns, kRows, -1, -1};
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 lo = glm::min(k.a, k.b) - Vec3{k.r}, hi = glm::max(k.a, k.b) + Vec3{k.r};
+        const Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+        const Vec3 local = Vec3{view * Vec4{p - eye, 1.0f}};
+        if (local.z <= 0.05f) return Cells{0, 0, kColumns - 1, kRows - 1};  // round the eye
+        const float u = (local.x / local.z / tx * 0.5f + 0.5f) * kColumns;
+        const float v = (0.5f - local.y / local.z / ty * 0.5f) * kRows;
+        c.i0 = std::min(c.i0, static_cast<int>(std::floor(u)));
+        c.i1 = std::max(c.i1, static_cast<int>(std::floor(u)));
+        c.j0 = std::min(c.j0, static_cast<int>(std::floor(v)));
+        c.j1 = std::max(c.j1, static_cast<int>(std::floor(v)));
+      }
+      return Cells{std::max(c.i0, 0), std::max(c.j0, 0), std::min(c.i1, kColumns - 1),
+                   std::min(c.j1, kRows - 1)};
+    };
     int mine = 0;
-    for (int j = 0; j < kRows; ++j)
-      for (int i = 0; i < kColumns; ++i) {
-        const float x = ((static_cast<float>(i) + 0.5f) / kColumns * 2.0f - 1.0f) * tx;
-        const float y = (1.0f - (static_cast<float>(j) + 0.5f) / kRows * 2.0f) * ty;
-        const Vec3 ray = turn * glm::normalize(Vec3{x, y, 1.0f});
-        const float t = hitCapsule(eye, ray, me);
-        mine += t > 0.0f;
-        for (Enemy& e : enemies_) {
-          const float te = hitCapsule(eye, ray, e.capsule);
+    const Cells own = cells(me);
+    for (int j = own.j0; j <= own.j1; ++j)
+      for (int i = own.i0; i <= own.i1; ++i) mine += hitCapsule(eye, ray(i, j), me) > 0.0f;
+    for (Enemy& e : enemies_) {
+      const Cells box = cells(e.capsule);
+      for (int j = box.j0; j <= box.j1; ++j)
+        for (int i = box.i0; i <= box.i1; ++i) {
+          const Vec3 r = ray(i, j);
+          const float te = hitCapsule(eye, r, e.capsule);
           if (te <= 0.0f) continue;
           ++e.cells;
+          const float t = hitCapsule(eye, r, me);
           if (t > 0.0f && t < te) ++e.covered;
         }
-      }
+    }
     const float cover = static_cast<float>(mine) / (kColumns * kRows);
     const float limit = aiming ? kMaxCoverAiming : kMaxCover;
     f_.worstCover = std::max(f_.worstCover, cover);
@@ -219,13 +249,15 @@ class CameraCheck : public RunView {
       if (inView < kMinEnemyInView) {
         ++f_.hiddenEnemyFrames;
         Vec3 to = e.object->position() - player->position();
-        const float bearing = glm::degrees(std::atan2(glm::dot(to, cam.right()), glm::dot(to, cam.forward())));
-        f_.note("only " + std::to_string(inView * 100.0f) + "% of " + e.object->path() +
-                " is in view beside the player, " + std::to_string(e.distance) + " m away at " +
-                std::to_string(bearing) + " degrees, facing " +
-                std::to_string(glm::degrees(std::atan2(glm::dot(player->forward(), cam.right()),
-                                                       glm::dot(player->forward(), cam.forward())))) +
-                ", tilt " + std::to_string(follow->currentTilt));
+        const float bearing =
+            glm::degrees(std::atan2(glm::dot(to, cam.right()), glm::dot(to, cam.forward())));
+        f_.note(
+            "only " + std::to_string(inView * 100.0f) + "% of " + e.object->path() +
+            " is in view beside the player, " + std::to_string(e.distance) + " m away at " +
+            std::to_string(bearing) + " degrees, facing " +
+            std::to_string(glm::degrees(std::atan2(glm::dot(player->forward(), cam.right()),
+                                                   glm::dot(player->forward(), cam.forward())))) +
+            ", tilt " + std::to_string(follow->currentTilt));
       }
     }
   }

@@ -41,14 +41,14 @@ struct Scratch {
 TEST(Commands, RunNamesTheProgressThatCouldNotBeSavedAndFails) {
   Scratch scratch;
   const fs::path store = scratch.dir / "prefs.sqlite3";
-  const fs::path scenario = scratch.write("locked.yaml", "build: " +
-                                                             (kFixtures / "build.yaml").string() +
-                                                             "\n"
-                                                             "scene: Start\n"
-                                                             "prefs: {savelevel: level4, level: 3}\n"
-                                                             "trace: [log]\n"
-                                                             "steps:\n"
-                                                             "  - frames: 2\n");
+  const fs::path scenario =
+      scratch.write("locked.yaml", "build: " + (kFixtures / "build.yaml").string() +
+                                       "\n"
+                                       "scene: Start\n"
+                                       "prefs: {savelevel: level4, level: 3}\n"
+                                       "trace: [log]\n"
+                                       "steps:\n"
+                                       "  - frames: 2\n");
   PreferencesStore(store).setInt("level", 1);
   // Another process holds the store's write lock for the whole run.
   sqlite3* other = nullptr;

@@ -15,7 +15,7 @@ struct Played {
 };
 
 Played refresh(FrameAccumulator& acc, double hz, double seconds, double frameTime,
-            double jitter = 0.0) {
+               double jitter = 0.0) {
   Played r;
   const long refreshes = static_cast<long>(seconds * hz);
   for (long i = 0; i < refreshes; ++i) {
@@ -36,8 +36,8 @@ TEST(FrameAccumulator, GameTimeFollowsRealTimeOnEveryDisplay) {
     int most;  ///< frames in one refresh, at most (the first refresh also runs frame 0)
   };
   const Case cases[] = {
-      {60, 1, 60, 2},   {120, 1, 60, 2}, {144, 1, 60, 2}, {30, 1, 60, 3},
-      {60, 2, 60, 3},   {120, 0.5, 60, 2}, {60, 1, 120, 3}, {75, 3, 60, 4},
+      {60, 1, 60, 2}, {120, 1, 60, 2},   {144, 1, 60, 2}, {30, 1, 60, 3},
+      {60, 2, 60, 3}, {120, 0.5, 60, 2}, {60, 1, 120, 3}, {75, 3, 60, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hz << " Hz, speed " << c.speed << ", " << c.fps << " fps");

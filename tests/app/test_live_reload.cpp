@@ -14,9 +14,9 @@
 #include "app/GameSession.h"
 #include "app/LiveReload.h"
 #include "app/WindowPlayer.h"
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Diagnostics.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/services/Camera.h"
 
@@ -131,7 +131,8 @@ TEST_F(LiveReloadTest, ASaveReloadsTheSceneKeepingTheViewAndTheStoreAndABrokenSa
   // A misspelt type: nothing is loaded, the scene plays on, and the error is on screen and
   // on the error stream, with its file and line, frame after frame.
   const Scene* running = &scene();
-  write(scene_, replaced(original_, "type: MeshRenderer, color: [0.45", "type: MeshRendrer, color: [0.45"));
+  write(scene_,
+        replaced(original_, "type: MeshRenderer, color: [0.45", "type: MeshRendrer, color: [0.45"));
   frames(3);
   EXPECT_EQ(&scene(), running);
   EXPECT_FLOAT_EQ(floorX(), 3.0f);

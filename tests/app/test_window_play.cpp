@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,10 @@ class WindowPlayTest : public ::testing::Test {
   }
   Rgb pixel(Vec2 at) {
     player_->snapshot(pixels_);
+    return shownPixel(at);
+  }
+  /// A pixel of the last snapshot.
+  Rgb shownPixel(Vec2 at) {
     int w = player_->window().width();
     size_t i = (static_cast<size_t>(at.y) * static_cast<size_t>(w) + static_cast<size_t>(at.x)) * 3;
     return Rgb{pixels_[i], pixels_[i + 1], pixels_[i + 2]};
@@ -208,6 +213,44 @@ TEST_F(WindowPlayTest, AShownPanelCoversItsRectangleAndAHiddenOneDoesNot) {
   }
   Rgb beside = pixel({1280 - 20 - 310, 120});
   EXPECT_FALSE(beside.r > 240 && beside.g < 20) << "the panel stays inside its rectangle";
+}
+
+TEST_F(WindowPlayTest, TheMenuDoesNotReadThroughTheExitPanel) {
+  openGame("MainMenu");
+  frames(2);
+  std::vector<ScreenRect> buttons;
+  for (const UiTarget& t : player_->drawList().targets) buttons.push_back(t.rect);
+  key(SDL_SCANCODE_ESCAPE, true);
+  frames(2);
+  key(SDL_SCANCODE_ESCAPE, false);
+  frames(2);
+  ASSERT_TRUE(object("Canvas/ExitPanel").activeInHierarchy());
+  const ScreenRect panel = target("Canvas/ExitPanel/Yes").rect;  // a button on the panel
+  ScreenRect backdrop;
+  for (const UiTarget& t : player_->drawList().targets)
+    if (!t.object) backdrop = t.rect;
+  ASSERT_GT(backdrop.w, panel.w);
+  // The panel's face over one of the menu's buttons and over the menu's bare backdrop, away
+  // from the panel's own elements: the same to within a few levels.
+  std::vector<int> overButton, overNothing;
+  player_->snapshot(pixels_);
+  for (float y = backdrop.y + 4; y < backdrop.y + backdrop.h - 4; y += 6)
+    for (float x = backdrop.x + 4; x < backdrop.x + backdrop.w - 4; x += 6) {
+      const Vec2 at{x, y};
+      const UiTarget* top = player_->drawList().targetAt(at);
+      if (top && top->object) continue;  // the panel's own buttons
+      const bool under = std::any_of(buttons.begin(), buttons.end(),
+                                     [&](const ScreenRect& r) { return r.contains(at); });
+      Rgb p = shownPixel(at);
+      (under ? overButton : overNothing).push_back(p.r + p.g + p.b);
+    }
+  ASSERT_FALSE(overButton.empty());
+  ASSERT_FALSE(overNothing.empty());
+  auto median = [](std::vector<int> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  EXPECT_LE(std::abs(median(overButton) - median(overNothing)), 15);
 }
 
 bool overlap(const ScreenRect& a, const ScreenRect& b) {

@@ -194,7 +194,8 @@ TEST(Typewriter, ABubbleShownByATriggerNeverShowsItsWholeLineBeforeTyping) {
   std::vector<std::string> seen;
   for (int frame = 0; frame < 10 && seen.size() < 2; ++frame) {
     t.frames(1);
-    if (t.at("Bubble").activeInHierarchy()) seen.push_back(t.at("Bubble").getComponent<Text>()->text);
+    if (t.at("Bubble").activeInHierarchy())
+      seen.push_back(t.at("Bubble").getComponent<Text>()->text);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"H", "He"}));
 }

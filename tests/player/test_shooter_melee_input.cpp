@@ -648,8 +648,7 @@ TEST(TouchButton, AClickIsATapThatTheGameSeesForOneFrame) {
   }
   EXPECT_EQ(pressed, (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(held, (std::vector<bool>{false, true, false, false}));
-  EXPECT_EQ(f.rt.log().count("click on 'Fire': nothing there hears a click", LogLevel::Warning),
-            0);
+  EXPECT_EQ(f.rt.log().count("click on 'Fire': nothing there hears a click", LogLevel::Warning), 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ BlockPool::BlockPool(std::size_t size, std::size_t alignment)
 
 void BlockPool::grow() {
   const std::size_t bytes = header_ + nextBlocks_ * block_;
-  void* memory = ::operator new(bytes, std::align_val_t{std::max(alignment_, kLine)});
+  void* memory = ::operator new (bytes, std::align_val_t{std::max(alignment_, kLine)});
   auto* chunk = static_cast<Chunk*>(memory);
   chunk->next = chunks_;
   chunks_ = chunk;

@@ -43,10 +43,10 @@ class BlockPool {
   };
   void grow();
 
-  std::size_t size_;       // the objects' own size
-  std::size_t block_;      // their size rounded up to the alignment
-  std::size_t alignment_;  // of the blocks; chunks start on a cache line
-  std::size_t header_;     // a chunk's link, rounded up to a cache line
+  std::size_t size_;            // the objects' own size
+  std::size_t block_;           // their size rounded up to the alignment
+  std::size_t alignment_;       // of the blocks; chunks start on a cache line
+  std::size_t header_;          // a chunk's link, rounded up to a cache line
   std::size_t nextBlocks_ = 8;  // blocks in the next chunk: doubling up to a ceiling
   FreeBlock* free_ = nullptr;
   char* bump_ = nullptr;

@@ -55,9 +55,9 @@ Sequence callLater(Component& self, std::string op, double seconds) {
 }  // namespace
 
 void Component::invokeAfter(std::string_view op, double seconds) {
-  startNamed(makeSequenceIn(frameSlab(),
-                            [&] { return callLater(*this, std::string(op), seconds); }),
-             "invoke");
+  startNamed(
+      makeSequenceIn(frameSlab(), [&] { return callLater(*this, std::string(op), seconds); }),
+      "invoke");
 }
 
 std::string_view Component::sequenceName(SequenceMember member) const {

@@ -102,8 +102,8 @@ std::from_chars_result read(const char* first, const char* last, T& value) {
     p += 3;
     if (p != last && *p == '(') {
       const char* q = p + 1;
-      while (q != last && (isDigit(*q) || *q == '_' || (*q >= 'a' && *q <= 'z') ||
-                           (*q >= 'A' && *q <= 'Z')))
+      while (q != last &&
+             (isDigit(*q) || *q == '_' || (*q >= 'a' && *q <= 'z') || (*q >= 'A' && *q <= 'Z')))
         ++q;
       if (q != last && *q == ')') p = q + 1;
     }

@@ -134,15 +134,14 @@ CallStatus Runtime::startSequence(Component& component, std::string_view name,
     if (!info->startable())
       throw std::invalid_argument("sequence '" + info->name +
                                   "' is started by the code with its arguments, not by name");
-    component.startNamed(makeSequenceIn(component.frameSlab(),
-                                        [&] {
-                                          return info->takesText
-                                                     ? info->makeWithText(
-                                                           component,
-                                                           arg.value_or(std::string_view{}))
-                                                     : info->make(component);
-                                        }),
-                         info->name);
+    component.startNamed(
+        makeSequenceIn(component.frameSlab(),
+                       [&] {
+                         return info->takesText ? info->makeWithText(
+                                                      component, arg.value_or(std::string_view{}))
+                                                : info->make(component);
+                       }),
+        info->name);
   });
   return ok ? CallStatus::Ok : CallStatus::Failed;
 }

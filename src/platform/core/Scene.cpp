@@ -112,8 +112,7 @@ void Scene::markActive(SceneObject& o) {
   if (o.template_ || o.active_) return;
   o.active_ = true;
   activeFlagChanged(o);
-  if (RuntimeObserver* obs = runtime_.observer(); obs && !tearingDown_)
-    obs->activeChanged(o, true);
+  if (RuntimeObserver* obs = runtime_.observer(); obs && !tearingDown_) obs->activeChanged(o, true);
   activating_.push_back(&o);
   for (SceneObject* child : o.children_)
     if (child->shown_) markActive(*child);
@@ -126,8 +125,7 @@ void Scene::wakeMarked(size_t first) {
   const size_t last = activating_.size();
   for (size_t i = first; i < last; ++i) {
     SceneObject& o = *activating_[i];
-    for (size_t k = 0; k < o.components_.size() && o.active_; ++k)
-      wakeAndEnable(*o.components_[k]);
+    for (size_t k = 0; k < o.components_.size() && o.active_; ++k) wakeAndEnable(*o.components_[k]);
   }
   activating_.resize(first);
 }
@@ -401,9 +399,9 @@ Sequence destroyLater(Scene& scene, SlotId id, double delay) {
 }  // namespace
 
 void Scene::destroyAfter(SlotId id, double delay) {
-  sequences_.start(makeSequenceIn(&sequences_.frameSlab(),
-                                  [&] { return destroyLater(*this, id, delay); }),
-                   nullptr, "destroy");
+  sequences_.start(
+      makeSequenceIn(&sequences_.frameSlab(), [&] { return destroyLater(*this, id, delay); }),
+      nullptr, "destroy");
 }
 
 void Scene::markDestroying(SceneObject& o) {
@@ -518,6 +516,9 @@ void Scene::runStarts() {
   pendingStarts_.clear();
 }
 
+// A dispatch entry keeps its ready bit in the lowest bit of the component's address.
+static_assert(alignof(Component) >= 2);
+
 template <bool kFetchAhead, class Step>
 void Scene::callRange(DispatchList& list, size_t first, size_t last, Step step) {
   // The array is read again after every call: a handler may have added components and moved
@@ -561,13 +562,17 @@ void Scene::runPhysicsStep(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsContacts();
 }
 
-void Scene::runUpdate() { dispatch(dispatch_[0], [](Component& c) { c.onUpdate(); }); }
+void Scene::runUpdate() {
+  dispatch(dispatch_[0], [](Component& c) { c.onUpdate(); });
+}
 
 void Scene::runFrameSystems(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAgents(dt);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameAnimate(dt);
 }
 
-void Scene::runAfterUpdate() { dispatch(dispatch_[2], [](Component& c) { c.onAfterUpdate(); }); }
+void Scene::runAfterUpdate() {
+  dispatch(dispatch_[2], [](Component& c) { c.onAfterUpdate(); });
+}
 
 }  // namespace sf

@@ -23,7 +23,9 @@ class SceneObject : public Referenceable {
  public:
   ~SceneObject() override;
   // From the objects' own pool (BlockPool.h): a scene's objects lie together in memory.
-  static void* operator new(std::size_t size) { return BlockPool::of<SceneObject>().allocate(size); }
+  static void* operator new(std::size_t size) {
+    return BlockPool::of<SceneObject>().allocate(size);
+  }
   static void operator delete(void* block, std::size_t size) noexcept {
     BlockPool::of<SceneObject>().release(block, size);
   }

@@ -46,7 +46,7 @@ FrameSlab::~FrameSlab() {
   }
   for (ChunkHeader* c = chunks_; c;) {
     ChunkHeader* next = c->next;
-    ::operator delete(static_cast<void*>(c), std::align_val_t{kChunkBytes});
+    ::operator delete (static_cast<void*>(c), std::align_val_t{kChunkBytes});
     c = next;
   }
 }
@@ -62,7 +62,7 @@ void* FrameSlab::allocate(std::size_t size) {
   const std::size_t bytes = cls * kGrain;
   if (static_cast<std::size_t>(end_ - bump_) < bytes) {
     auto* chunk =
-        static_cast<ChunkHeader*>(::operator new(kChunkBytes, std::align_val_t{kChunkBytes}));
+        static_cast<ChunkHeader*>(::operator new (kChunkBytes, std::align_val_t{kChunkBytes}));
     chunk->slab = this;
     chunk->next = chunks_;
     chunks_ = chunk;
@@ -99,14 +99,11 @@ void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept
   FrameSlab::release(p, size);
 }
 
-void Sequence::promise_type::unhandled_exception() noexcept {
-  escaped = std::current_exception();
-}
+void Sequence::promise_type::unhandled_exception() noexcept { escaped = std::current_exception(); }
 
 // ---- wait heap --------------------------------------------------------------------
 
-void SequenceScheduler::WaitHeap::place(Entries& entries, std::uint32_t pos,
-                                        const HeapItem& item) {
+void SequenceScheduler::WaitHeap::place(Entries& entries, std::uint32_t pos, const HeapItem& item) {
   items_[pos] = item;
   entries[item.slot].heapPos = pos;
 }

@@ -20,8 +20,8 @@
 #include <map>
 #include <type_traits>
 
-#include "platform/core/Component.h"
 #include "platform/core/BlockPool.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/TypeInfo.h"
@@ -32,17 +32,17 @@ class Asset;
 
 /// Declares a component class's reflection hooks and its pool (BlockPool.h). `BaseClass`
 /// is its direct base.
-#define SF_COMPONENT(Class, BaseClass)                                                       \
- public:                                                                                     \
-  using Base = BaseClass;                                                                    \
-  static const ::sf::TypeInfo& staticType();                                                 \
-  const ::sf::TypeInfo& type() const override { return staticType(); }                      \
-  static constexpr const char* kTypeName = #Class;                                           \
-  static void* operator new(std::size_t size) {                                              \
-    return ::sf::BlockPool::of<Class>().allocate(size);                                  \
-  }                                                                                          \
-  static void operator delete(void* block, std::size_t size) noexcept {                      \
-    ::sf::BlockPool::of<Class>().release(block, size);                                   \
+#define SF_COMPONENT(Class, BaseClass)                                  \
+ public:                                                                \
+  using Base = BaseClass;                                               \
+  static const ::sf::TypeInfo& staticType();                            \
+  const ::sf::TypeInfo& type() const override { return staticType(); }  \
+  static constexpr const char* kTypeName = #Class;                      \
+  static void* operator new(std::size_t size) {                         \
+    return ::sf::BlockPool::of<Class>().allocate(size);                 \
+  }                                                                     \
+  static void operator delete(void* block, std::size_t size) noexcept { \
+    ::sf::BlockPool::of<Class>().release(block, size);                  \
   }
 
 /// Defines the class's type description (once, in its source file).
@@ -311,8 +311,8 @@ class TypeBuilder {
   /// A run-time member that scene data cannot write, listed by `streetfall types` only:
   /// `typeName` says what it holds and `show(object)` its current value as text.
   template <class Show>
-  requires std::is_invocable_r_v<std::string, Show, const T&>
-  TypeBuilder& runtimeField(const char* name, const char* typeName, Show show) {
+  requires std::is_invocable_r_v<std::string, Show, const T&> TypeBuilder& runtimeField(
+      const char* name, const char* typeName, Show show) {
     info_.runtimeFields.push_back(
         {name, typeName, [show](const Component& c) { return show(static_cast<const T&>(c)); }});
     return *this;

@@ -1,6 +1,7 @@
 #include "platform/io/GameBuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <system_error>
 #include <unordered_map>
@@ -58,12 +59,17 @@ void replay(const std::vector<Diagnostic>& from, Diagnostics& to) {
   for (const Diagnostic& d : from) to.add(d);
 }
 
-/// The settings a build may give.
-const std::string kSettings[] = {"advertisingPublisherId", "developerPageLink",
-                                 "detailsPageLink"};
+/// The settings a build may give. Made on first use: a build may be read while other
+/// translation units are still being initialised (a benchmark registering its scenes).
+const std::array<std::string, 3>& settingKeys() {
+  static const std::array<std::string, 3> keys{"advertisingPublisherId", "developerPageLink",
+                                               "detailsPageLink"};
+  return keys;
+}
 
 bool isSetting(std::string_view key) {
-  return std::find(std::begin(kSettings), std::end(kSettings), key) != std::end(kSettings);
+  const auto& keys = settingKeys();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 /// What a setting with a fixed form must look like, or "" when `value` has it (or the
@@ -237,7 +243,7 @@ bool FileGameBuild::read(Diagnostics& diags) {
   if (YamlNode map = root.get("settings"); map && !map.isNull()) {
     const DiagnosticContext ctx{{}, {}, "settings"};
     if (map.expectMap(diags, ctx, "a mapping of setting names to texts")) {
-      map.checkKeys(kSettings, diags, ctx);
+      map.checkKeys(settingKeys(), diags, ctx);
       for (const YamlNode::Entry& e : map.entries()) {
         if (!isSetting(e.key.text())) continue;
         const DiagnosticContext field = ctx.withField("settings." + e.key.text());
@@ -389,8 +395,7 @@ bool checkFile(const fs::path& file, const TypeRegistry& types, Diagnostics& dia
     options.expectedName = name;
     options.types = &types;
     options.directory = dir;
-    options.readAssetFile = [tally](const fs::path& p, const std::string& display,
-                                    Diagnostics& d) {
+    options.readAssetFile = [tally](const fs::path& p, const std::string& display, Diagnostics& d) {
       if (tally) tally->assetFiles.insert(cacheKey(p));
       YamlDocument assetDoc = YamlDocument::fromFile(p, d, {}, display);
       auto f = assetDoc.root() ? AssetFile::read(assetDoc.root(), display, d) : nullptr;

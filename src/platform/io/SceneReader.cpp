@@ -103,8 +103,8 @@ class SceneFileReader {
                  "bakeHidden"},
                 diags_, ctx);
     NavigationRequest nav;
-    for (auto [key, paths] : {std::pair{"bakeShown", &nav.bakeShown},
-                              std::pair{"bakeHidden", &nav.bakeHidden}}) {
+    for (auto [key, paths] :
+         {std::pair{"bakeShown", &nav.bakeShown}, std::pair{"bakeHidden", &nav.bakeHidden}}) {
       const YamlNode list = n.get(key);
       if (!given(list)) continue;
       const DiagnosticContext lctx = ctx.withField(std::string("navigation.") + key);
@@ -241,11 +241,11 @@ class SceneFileReader {
               continue;
             const TypeInfo& early = *desc_.components[cj].type;
             const YamlNode typeNode = componentNodes_[cj].get("type");
-            typeNode.report(diags_,
-                            contexts_[static_cast<std::size_t>(desc_.components[cj].object)]
-                                .withField("type"),
-                            early.name + " is placed before " + type.name +
-                                " on this object; move it after: " + rule.why);
+            typeNode.report(
+                diags_,
+                contexts_[static_cast<std::size_t>(desc_.components[cj].object)].withField("type"),
+                early.name + " is placed before " + type.name +
+                    " on this object; move it after: " + rule.why);
           }
         }
       }

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -373,10 +373,9 @@ class TreeBuilder {
     const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
     const auto lines = std::count(before.begin(), before.end(), '\n');
     // UTF-8 continuation bytes do not start a character.
-    const auto columns = std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart),
-                                       before.end(), [](char c) {
-                                         return (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-                                       });
+    const auto columns =
+        std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
     return {oneBased(static_cast<std::size_t>(lines)), oneBased(static_cast<std::size_t>(columns))};
   }
 

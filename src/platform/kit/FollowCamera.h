@@ -7,10 +7,11 @@
 // the pivot `height` above the target's feet, the camera `distance` behind the pivot and
 // `right` to the side (times the side factor), and `pitch` degrees by which the state tilts
 // the view down on top of the orbit's own tilt, so that a camera over the shoulder sees the
-// ground in front of the target (trailing numbers may be left out; the pitch defaults to 0). A change to a state moves the offsets there
-// at once or, smoothly, by `smoothBetweenState` of the gap per second; a change to the state
-// it is in does nothing. A custom state names its look-at point (a child of the target, by
-// name); headless it only records it. A camera with a lock target keeps facing it.
+// ground in front of the target (trailing numbers may be left out; the pitch defaults to 0). A
+// change to a state moves the offsets there at once or, smoothly, by `smoothBetweenState` of the
+// gap per second; a change to the state it is in does nothing. A custom state names its look-at
+// point (a child of the target, by name); headless it only records it. A camera with a lock target
+// keeps facing it.
 //
 // The camera never ends inside solid geometry: each frame a sphere of `clipRadius` is cast
 // from the pivot (the target's head) to where the state wants the camera, against every

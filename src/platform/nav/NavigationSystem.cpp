@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <system_error>
+#include <tuple>
 
 #include <unistd.h>
 

@@ -522,7 +522,7 @@ void PhysicsWorld::ignoreCollisions(BodyId id, ColliderId collider) {
   BodySlot* b = impl_->body(id);
   ColliderSlot* c = impl_->collider(collider);
   if (!b || !c) return;
-  btCollisionObject* other = c->object ? c->object.get()
+  btCollisionObject* other = c->object          ? c->object.get()
                              : c->bodySlot >= 0 ? impl_->bodies[c->bodySlot].body.get()
                                                 : nullptr;
   if (other && other != b->body.get()) b->body->setIgnoreCollisionCheck(other, true);

@@ -38,6 +38,8 @@ constexpr float kColumnGap = 16.0f;
 constexpr float kButtonWidth = 360.0f, kButtonHeight = 64.0f;
 constexpr float kTextWidth = 900.0f;
 constexpr float kLabelSize = 28.0f;
+/// A speech bubble's tail, and the tab over it that names the speaker, reference units.
+constexpr float kTailLength = 24.0f, kTabHeight = 30.0f;
 
 const Vec4 kButtonFace{0.16f, 0.30f, 0.55f, 0.94f};
 const Vec4 kButtonFaceOff{0.30f, 0.30f, 0.32f, 0.75f};
@@ -583,6 +585,9 @@ void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect
     LayoutRect r = rect;
     if (const UiLayout* layout = child->getComponent<UiLayout>()) {
       r = placeElement(*layout, rect, scale_);
+      if (const SceneObject* speaker = layout->follow.get();
+          speaker && speaker->activeInHierarchy())
+        r = followSpeaker(*layout, *speaker, r, rect, out);
     } else if (!fill && inColumn(*child) && placedByPosition(*child)) {
       Vec2 at{child->localPosition().x, child->localPosition().y};
       r = placeElement(Vec2{0.5f}, Vec2{0.5f}, Vec2{0.5f}, kPlacedSize, at, rect, scale_);
@@ -594,6 +599,97 @@ void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect
       top -= h + kColumnGap * scale_;
     }
     layoutElement(*child, r, out);
+  }
+}
+
+LayoutRect DrawListBuilder::followSpeaker(const UiLayout& layout, const SceneObject& speaker,
+                                          LayoutRect r, const LayoutRect& parent,
+                                          const DrawList& out) {
+  // The point over the speaker's head on screen (y up, as the layout works), even when it
+  // lies off screen; behind the camera it is mirrored, so it is off screen the right way.
+  const Vec3 head = speaker.position() + Vec3{0.0f, layout.followHeight, 0.0f};
+  const Vec4 clip = out.camera.projection * out.camera.view * Vec4{head, 1.0f};
+  const float w = std::max(std::abs(clip.w), 1e-4f);
+  Vec2 ndc{clip.x / w, clip.y / w};
+  if (clip.w <= 0.0f) ndc = Vec2{-ndc.x, -1.5f};
+  const Vec2 at{(ndc.x * 0.5f + 0.5f) * window_.x, (ndc.y * 0.5f + 0.5f) * window_.y};
+  const float tail = kTailLength * scale_, margin = 8.0f * scale_;
+  r.min = Vec2{at.x - r.size.x * 0.5f, at.y + tail};
+  const Vec2 lo = parent.min + Vec2{margin}, hi = parent.min + parent.size - Vec2{margin};
+  auto clamp = [&] {
+    r.min.x = std::clamp(r.min.x, lo.x, std::max(lo.x, hi.x - r.size.x));
+    r.min.y = std::clamp(r.min.y, lo.y, std::max(lo.y, hi.y - r.size.y - kTabHeight * scale_));
+  };
+  clamp();
+  // Clear of the controls and the lines of text drawn before it: past each it would cover,
+  // up when it stands higher than that one's middle, else down.
+  auto avoid = [&](const ScreenRect& o) {
+    const float top = window_.y - o.y, bottom = window_.y - (o.y + o.h);
+    const bool across = r.min.x < o.x + o.w && o.x < r.min.x + r.size.x;
+    if (!across || r.min.y >= top || bottom >= r.min.y + r.size.y) return false;
+    if (r.min.y + r.size.y * 0.5f >= (top + bottom) * 0.5f)
+      r.min.y = top + margin;
+    else
+      r.min.y = bottom - margin - r.size.y - kTabHeight * scale_;
+    return true;
+  };
+  for (int pass = 0; pass < 4; ++pass) {
+    bool moved = false;
+    for (const UiTarget& t : out.targets)
+      if (t.object) moved = avoid(t.rect) || moved;
+    for (const UiItem& item : out.ui)
+      if (item.kind == UiKind::Text && !item.text.empty()) moved = avoid(item.rect) || moved;
+    clamp();
+    if (!moved) break;
+  }
+  follow_.shown = true;
+  follow_.onScreen = ndc.x >= -1.0f && ndc.x <= 1.0f && ndc.y >= -1.0f && ndc.y <= 1.0f;
+  follow_.point = Vec2{at.x, window_.y - at.y};
+  follow_.side = !follow_.onScreen ? (ndc.x < -1.0f  ? "<"
+                                      : ndc.x > 1.0f ? ">"
+                                      : ndc.y > 1.0f ? "^"
+                                                     : "v")
+                                   : std::string_view{};
+  return r;
+}
+
+void DrawListBuilder::addSpeakerMarks(const UiLayout& layout, const SceneObject& speaker,
+                                      const ScreenRect& bubble, const Vec4& face, float textSize,
+                                      DrawList& out) {
+  // The tail from the bubble's bottom edge toward the speaker, when he is in view.
+  if (follow_.onScreen && follow_.point.y > bubble.y + bubble.h) {
+    const float width = kTailLength * scale_ * 0.7f;
+    const float x = std::clamp(follow_.point.x - width * 0.5f, bubble.x + width,
+                               bubble.x + bubble.w - 2.0f * width);
+    UiItem tail;
+    tail.rect = ScreenRect{x, bubble.y + bubble.h, width,
+                           std::min(follow_.point.y - (bubble.y + bubble.h), kTailLength * scale_)};
+    tail.color = face;
+    out.ui.push_back(tail);
+  }
+  // The tab that names him, over the bubble's left corner.
+  const std::string_view name =
+      layout.speaker.empty() ? std::string_view(speaker.name()) : std::string_view(layout.speaker);
+  const float size = std::max(textSize * 0.7f, 14.0f * scale_);
+  UiItem tab;
+  tab.rect = ScreenRect{bubble.x, bubble.y - kTabHeight * scale_,
+                        std::min(bubble.w, size * (0.62f * static_cast<float>(name.size()) + 2.5f)),
+                        kTabHeight * scale_};
+  tab.color = Vec4{Vec3{face} * 0.6f, std::max(face.a, 0.9f)};
+  out.ui.push_back(tab);
+  UiItem label;
+  label.kind = UiKind::Text;
+  label.rect = ScreenRect{tab.rect.x + size * 0.5f, tab.rect.y, tab.rect.w - size, tab.rect.h};
+  label.text = name;
+  label.textSize = size;
+  label.align = TextAlignment::Left;
+  label.color = Vec4{1.0f, 0.85f, 0.4f, 1.0f};
+  out.ui.push_back(label);
+  if (!follow_.side.empty()) {  // off screen: which way he is
+    UiItem arrow = label;
+    arrow.align = TextAlignment::Right;
+    arrow.text = follow_.side;
+    out.ui.push_back(arrow);
   }
 }
 
@@ -632,6 +728,12 @@ void DrawListBuilder::drawElement(SceneObject& element, const LayoutRect& rect,
   const Button* button = element.getComponent<Button>();
   const Text* text = element.getComponent<Text>();
   const Slider* slider = element.getComponent<Slider>();
+  if (follow_.shown)
+    if (const UiLayout* layout = element.getComponent<UiLayout>(); layout && layout->follow.get())
+      addSpeakerMarks(*layout, *layout->follow.get(), screen,
+                      image && image->enabled() ? Vec4{image->color, image->alpha} : kTouchFace,
+                      text ? text->size * scale_ : kLabelSize * scale_, out);
+  follow_ = Follow{};  // its children follow no one
   if (image && image->enabled()) {
     UiItem r;
     r.rect = screen;

@@ -36,6 +36,7 @@
 //
 // A steady frame allocates nothing: the list and the builder's scratch keep their storage.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -47,6 +48,7 @@ namespace sf {
 class Scene;
 class SceneObject;
 class Collider;
+class UiLayout;
 class Animator;
 class AimReticle;
 class GoalLine;
@@ -92,6 +94,12 @@ class DrawListBuilder {
   void addMap(Scene& scene, DrawList& out);
   void layoutCanvas(SceneObject& canvas, DrawList& out);
   void layoutElement(SceneObject& element, const LayoutRect& rect, DrawList& out);
+  /// Where a speech bubble stands over its speaker (see UiLayout::follow).
+  LayoutRect followSpeaker(const UiLayout& layout, const SceneObject& speaker, LayoutRect r,
+                           const LayoutRect& parent, const DrawList& out);
+  /// The bubble's tail toward its speaker and the tab that names him.
+  void addSpeakerMarks(const UiLayout& layout, const SceneObject& speaker, const ScreenRect& bubble,
+                       const Vec4& face, float textSize, DrawList& out);
   /// The element's own look (image, button, text, slider) and its children.
   void drawElement(SceneObject& element, const LayoutRect& rect, const ScreenRect& screen,
                    DrawList& out);
@@ -165,6 +173,12 @@ class DrawListBuilder {
   const AimReticle* aim_ = nullptr;  // of the aim canvas being laid out
 
   float scale_ = 1.0f;
+  /// The speaker's place found for the element being laid out (followSpeaker).
+  struct Follow {
+    bool shown = false, onScreen = false;
+    Vec2 point{0.0f};       ///< over his head, screen pixels (y down)
+    std::string_view side;  ///< off screen: "<", ">", "^" or "v"
+  } follow_;
   Vec2 window_{0.0f};
   const Scene* trailScene_ = nullptr;
   std::vector<Vec3> trail_;

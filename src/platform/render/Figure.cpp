@@ -78,12 +78,12 @@ FigureAction actionOfState(std::string_view state) {
   };
   // Death first: "Running@Zombie Death" is a death, not a run.
   static constexpr Word kWords[] = {
-      {"death", FigureAction::Death},  {"dead", FigureAction::Death},
-      {"kick", FigureAction::Kick},    {"punch", FigureAction::Punch},
-      {"fight", FigureAction::Punch},  {"hit", FigureAction::Hit},
-      {"reaction", FigureAction::Hit}, {"recoil", FigureAction::Hit},
-      {"shoot", FigureAction::Aim},    {"gunplay", FigureAction::Aim},
-      {"pick", FigureAction::Crouch},  {"roll", FigureAction::Crouch},
+      {"death", FigureAction::Death},   {"dead", FigureAction::Death},
+      {"kick", FigureAction::Kick},     {"punch", FigureAction::Punch},
+      {"fight", FigureAction::Punch},   {"hit", FigureAction::Hit},
+      {"reaction", FigureAction::Hit},  {"recoil", FigureAction::Hit},
+      {"shoot", FigureAction::Aim},     {"gunplay", FigureAction::Aim},
+      {"pick", FigureAction::Crouch},   {"roll", FigureAction::Crouch},
       {"crouch", FigureAction::Crouch}, {"talk", FigureAction::Talk},
   };
   for (const Word& w : kWords)
@@ -120,7 +120,8 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
       // other fist stays up as a guard.
       constexpr float kJab = 0.35f;
       int n = static_cast<int>(t / kJab);
-      float k = std::sin(glm::pi<float>() * math::clamp01((t - static_cast<float>(n) * kJab) / kJab));
+      float k =
+          std::sin(glm::pi<float>() * math::clamp01((t - static_cast<float>(n) * kJab) / kJab));
       int punching = n % 2 == 0 ? FigurePose::kRight : FigurePose::kLeft;
       Arm guard{rad(55.0f), rad(5.0f), rad(110.0f)};
       Arm reach{rad(88.0f), rad(-4.0f), rad(5.0f)};
@@ -134,7 +135,8 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
     case FigureAction::Kick: {
       // The right leg lifts forward and out over about 0.6 s, the body leaning back.
       float k = std::sin(glm::pi<float>() * math::clamp01(t / 0.6f));
-      leg[FigurePose::kRight] = mix(leg[FigurePose::kRight], Leg{rad(85.0f) * k, rad(60.0f) * (1.0f - k) + rad(8.0f)}, w);
+      leg[FigurePose::kRight] =
+          mix(leg[FigurePose::kRight], Leg{rad(85.0f) * k, rad(60.0f) * (1.0f - k) + rad(8.0f)}, w);
       leg[FigurePose::kLeft] = mix(leg[FigurePose::kLeft], Leg{rad(-5.0f), rad(10.0f)}, w);
       for (int i = 0; i < 2; ++i) arm[i] = mix(arm[i], Arm{rad(30.0f), rad(35.0f), rad(60.0f)}, w);
       lean = math::lerp(lean, rad(-15.0f) * k, w);
@@ -144,8 +146,10 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
       break;  // the lean below, as for any drop in health
     case FigureAction::Aim:
       // Both arms forward at shoulder height, the left reaching in to the grip.
-      arm[FigurePose::kRight] = mix(arm[FigurePose::kRight], Arm{rad(88.0f), rad(-3.0f), rad(4.0f)}, w);
-      arm[FigurePose::kLeft] = mix(arm[FigurePose::kLeft], Arm{rad(80.0f), rad(-28.0f), rad(22.0f)}, w);
+      arm[FigurePose::kRight] =
+          mix(arm[FigurePose::kRight], Arm{rad(88.0f), rad(-3.0f), rad(4.0f)}, w);
+      arm[FigurePose::kLeft] =
+          mix(arm[FigurePose::kLeft], Arm{rad(80.0f), rad(-28.0f), rad(22.0f)}, w);
       break;
     case FigureAction::Crouch:
       for (int i = 0; i < 2; ++i) {
@@ -155,8 +159,9 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
       lean = math::lerp(lean, rad(28.0f), w);
       break;
     case FigureAction::Talk:
-      arm[FigurePose::kRight] = mix(arm[FigurePose::kRight],
-                                    Arm{rad(25.0f), rad(15.0f), rad(70.0f) + rad(20.0f) * std::sin(t * 5.0f)}, w);
+      arm[FigurePose::kRight] =
+          mix(arm[FigurePose::kRight],
+              Arm{rad(25.0f), rad(15.0f), rad(70.0f) + rad(20.0f) * std::sin(t * 5.0f)}, w);
       break;
   }
   // A hit leans the body away for a quarter of a second, the arms lifting.
@@ -195,7 +200,8 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
     pose.knee[i] = knee * height;
     pose.ankle[i] = ankle * height;
     // The foot points along the shin's swing, flat when standing.
-    Vec3 footDir = math::normalized(Vec3{0.0f, -0.35f * std::sin(leg[i].pitch - leg[i].knee), 1.0f});
+    Vec3 footDir =
+        math::normalized(Vec3{0.0f, -0.35f * std::sin(leg[i].pitch - leg[i].knee), 1.0f});
     pose.toe[i] = (ankle + footDir * 0.11f - Vec3{0.0f, 0.02f, 0.0f}) * height;
   }
   // The upper body turns about the pelvis by the lean.
@@ -209,7 +215,8 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
     float side = i == FigurePose::kRight ? 1.0f : -1.0f;
     Vec3 shoulder{side * kShoulderHalfWidth, top - 0.015f, 0.0f};
     Vec3 elbow = shoulder + kUpperArm * limbDirection(arm[i].pitch, arm[i].spread, side);
-    Vec3 hand = elbow + kForearm * limbDirection(arm[i].pitch + arm[i].elbow, arm[i].spread * 0.6f, side);
+    Vec3 hand =
+        elbow + kForearm * limbDirection(arm[i].pitch + arm[i].elbow, arm[i].spread * 0.6f, side);
     pose.shoulder[i] = upper(shoulder);
     pose.elbow[i] = upper(elbow);
     pose.hand[i] = upper(hand);
@@ -220,9 +227,7 @@ void poseFigure(const FigureMotion& m, float height, FigurePose& pose) {
 
 namespace {
 
-Vec4 flashed(const Vec4& c, float flash) {
-  return Vec4{glm::mix(Vec3{c}, Vec3{1.0f}, flash), c.a};
-}
+Vec4 flashed(const Vec4& c, float flash) { return Vec4{glm::mix(Vec3{c}, Vec3{1.0f}, flash), c.a}; }
 
 struct Placer {
   Vec3 position;
@@ -248,7 +253,8 @@ struct Placer {
     item.size = Vec3{diameter, length + diameter, diameter};
     items.push_back(item);
   }
-  void part(DrawShape shape, const Vec3& at, const Quat& turn, const Vec3& size, const Vec4& color) {
+  void part(DrawShape shape, const Vec3& at, const Quat& turn, const Vec3& size,
+            const Vec4& color) {
     DrawItem item;
     item.shape = shape;
     item.object = object;
@@ -285,14 +291,17 @@ void addFigure(const FigurePose& p, const FigureLook& look, const Vec3& position
     Vec3 foot = (p.ankle[i] + p.toe[i]) * 0.5f;
     Vec3 along = p.toe[i] - p.ankle[i];
     Quat turn = math::fromToRotation(math::kForward, math::normalized(along));
-    put.part(DrawShape::Box, foot, turn, Vec3{0.065f * h, 0.05f * h, glm::length(along) + 0.03f * h}, shoes);
+    put.part(DrawShape::Box, foot, turn,
+             Vec3{0.065f * h, 0.05f * h, glm::length(along) + 0.03f * h}, shoes);
   }
   // Pelvis and torso: the coat from the hips to the shoulders.
-  put.part(DrawShape::Box, p.pelvis, math::kIdentity, Vec3{0.21f * h * b, 0.10f * h, 0.12f * h * b}, legs);
+  put.part(DrawShape::Box, p.pelvis, math::kIdentity, Vec3{0.21f * h * b, 0.10f * h, 0.12f * h * b},
+           legs);
   Vec3 shoulderMid = (p.shoulder[0] + p.shoulder[1]) * 0.5f;
   Vec3 torsoMid = (p.pelvis + shoulderMid) * 0.5f + p.torso * Vec3{0.0f, 0.02f * h, 0.0f};
   float torsoLength = glm::length(shoulderMid - p.pelvis) + 0.03f * h;
-  put.part(DrawShape::Box, torsoMid, p.torso, Vec3{0.25f * h * b, torsoLength, 0.14f * h * b}, coat);
+  put.part(DrawShape::Box, torsoMid, p.torso, Vec3{0.25f * h * b, torsoLength, 0.14f * h * b},
+           coat);
   // Arms in the coat's sleeves, bare hands.
   for (int i = 0; i < 2; ++i) {
     put.limb(p.shoulder[i], p.elbow[i], 0.07f * h * b, coat);
@@ -300,12 +309,14 @@ void addFigure(const FigurePose& p, const FigureLook& look, const Vec3& position
     put.part(DrawShape::Sphere, p.hand[i], math::kIdentity, Vec3{0.07f * h}, skin);
   }
   // Head, and what it wears.
-  put.part(DrawShape::Sphere, p.head, p.torso, Vec3{kHeadDiameter * h * 0.92f, kHeadDiameter * h, kHeadDiameter * h}, skin);
+  put.part(DrawShape::Sphere, p.head, p.torso,
+           Vec3{kHeadDiameter * h * 0.92f, kHeadDiameter * h, kHeadDiameter * h}, skin);
   if (look.headwear == Headwear::Cap) {
     Vec3 crown = p.head + p.torso * Vec3{0.0f, kHeadDiameter * h * 0.38f, 0.0f};
-    put.part(DrawShape::Cylinder, crown, p.torso, Vec3{kHeadDiameter * h * 1.02f, 0.045f * h, kHeadDiameter * h * 1.02f}, accent);
-    put.part(DrawShape::Box, crown + p.torso * Vec3{0.0f, -0.015f * h, kHeadDiameter * h * 0.55f}, p.torso,
-             Vec3{kHeadDiameter * h * 0.8f, 0.012f * h, kHeadDiameter * h * 0.5f}, accent);
+    put.part(DrawShape::Cylinder, crown, p.torso,
+             Vec3{kHeadDiameter * h * 1.02f, 0.045f * h, kHeadDiameter * h * 1.02f}, accent);
+    put.part(DrawShape::Box, crown + p.torso * Vec3{0.0f, -0.015f * h, kHeadDiameter * h * 0.55f},
+             p.torso, Vec3{kHeadDiameter * h * 0.8f, 0.012f * h, kHeadDiameter * h * 0.5f}, accent);
   } else if (look.headwear == Headwear::Hat) {
     Vec3 crown = p.head + p.torso * Vec3{0.0f, kHeadDiameter * h * 0.5f, 0.0f};
     put.part(DrawShape::Cylinder, crown + p.torso * Vec3{0.0f, 0.035f * h, 0.0f}, p.torso,

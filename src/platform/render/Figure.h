@@ -27,13 +27,13 @@ FigureAction actionOfState(std::string_view state);
 
 /// What a figure does this frame.
 struct FigureMotion {
-  float speed = 0.0f;       ///< over the ground, m/s
-  float phase = 0.0f;       ///< walk cycle, radians
+  float speed = 0.0f;  ///< over the ground, m/s
+  float phase = 0.0f;  ///< walk cycle, radians
   FigureAction action = FigureAction::None;
-  float actionTime = 0.0f;  ///< seconds since the action began
-  float sinceHurt = 1e3f;   ///< seconds since the health last dropped
-  float sinceDeath = -1.0f; ///< seconds since the death; below 0 alive
-  float time = 0.0f;        ///< the game clock, for idle sway
+  float actionTime = 0.0f;   ///< seconds since the action began
+  float sinceHurt = 1e3f;    ///< seconds since the health last dropped
+  float sinceDeath = -1.0f;  ///< seconds since the death; below 0 alive
+  float time = 0.0f;         ///< the game clock, for idle sway
 };
 
 /// Joints in the figure's own frame (x right, y up, z forward), in metres for its height.

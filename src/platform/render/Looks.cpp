@@ -88,19 +88,31 @@ int clipToRect(const Vec2* in, int n, const ScreenRect& r, Vec2* out) {
   for (int edge = 0; edge < 4 && count > 0; ++edge) {
     auto inside = [&](Vec2 p) {
       switch (edge) {
-        case 0: return p.x >= r.x;
-        case 1: return p.x <= r.x + r.w;
-        case 2: return p.y >= r.y;
-        default: return p.y <= r.y + r.h;
+        case 0:
+          return p.x >= r.x;
+        case 1:
+          return p.x <= r.x + r.w;
+        case 2:
+          return p.y >= r.y;
+        default:
+          return p.y <= r.y + r.h;
       }
     };
     auto cross = [&](Vec2 p, Vec2 q) {
       float t;
       switch (edge) {
-        case 0: t = (r.x - p.x) / (q.x - p.x); break;
-        case 1: t = (r.x + r.w - p.x) / (q.x - p.x); break;
-        case 2: t = (r.y - p.y) / (q.y - p.y); break;
-        default: t = (r.y + r.h - p.y) / (q.y - p.y); break;
+        case 0:
+          t = (r.x - p.x) / (q.x - p.x);
+          break;
+        case 1:
+          t = (r.x + r.w - p.x) / (q.x - p.x);
+          break;
+        case 2:
+          t = (r.y - p.y) / (q.y - p.y);
+          break;
+        default:
+          t = (r.y + r.h - p.y) / (q.y - p.y);
+          break;
       }
       return p + (q - p) * t;
     };
@@ -247,8 +259,8 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
   if (dt_ > 0.0f) {
     float k = 1.0f - std::exp(-dt_ / kSpeedSmoothing);
     t.speed += (moved / dt_ - t.speed) * k;
-    t.phase = std::fmod(t.phase + moved / strideAt(t.speed) * glm::two_pi<float>(),
-                        glm::two_pi<float>());
+    t.phase =
+        std::fmod(t.phase + moved / strideAt(t.speed) * glm::two_pi<float>(), glm::two_pi<float>());
   }
   t.lastPosition = feet;
 
@@ -311,8 +323,7 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
       pose.elbow[l] = local(leftLower);
       pose.hand[l] = local(leftHand);
     }
-    if (const SceneObject* spine = animator->bone("Spine"))
-      pose.torso = back * spine->rotation();
+    if (const SceneObject* spine = animator->bone("Spine")) pose.torso = back * spine->rotation();
   }
 
   FigureLook look;
@@ -333,7 +344,7 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
       Vec3 fist = feet + rotation * pose.hand[r];
       Vec3 along = rotation * math::normalized(pose.hand[r] - pose.elbow[r]);
       Quat turn = action == FigureAction::Aim ? held->rotation()
-                                               : math::lookRotation(along, rotation * math::kUp);
+                                              : math::lookRotation(along, rotation * math::kUp);
       DrawItem gun;
       gun.shape = DrawShape::Box;
       gun.object = &object;
@@ -347,8 +358,8 @@ void DrawListBuilder::addFigureOf(SceneObject& object, const MeshRenderer* mesh,
   // The shadow: round under a standing figure, long under a fallen one.
   float fallen = 1.0f - std::abs(math::up(pose.body).y);
   Vec3 under = feet + rotation * Vec3{0.0f, 0.0f, -0.45f * height * fallen};
-  addShadow(under, width * 1.1f * look.build, width * 1.1f + 0.8f * height * fallen,
-            rotation, 0.0f, out);
+  addShadow(under, width * 1.1f * look.build, width * 1.1f + 0.8f * height * fallen, rotation, 0.0f,
+            out);
   t.head = feet + rotation * (pose.body * pose.head) + Vec3{0.0f, 0.22f * height, 0.0f};
 }
 
@@ -384,7 +395,8 @@ void DrawListBuilder::addMover(SceneObject& object, const PhysicsBody& body, siz
   // Fast by its velocity (a bullet drawn in the frame it was fired has not moved yet) or by
   // how far it went since the last frame.
   Vec3 travelled = m->now - m->last;
-  m->velocity = body.isKinematic() || dt_ <= 0.0f ? travelled / std::max(dt_, 1e-3f) : body.velocity();
+  m->velocity =
+      body.isKinematic() || dt_ <= 0.0f ? travelled / std::max(dt_, 1e-3f) : body.velocity();
   if (glm::length(m->velocity) < 1e-4f && dt_ > 0.0f) m->velocity = travelled / dt_;
   float speed = glm::length(m->velocity);
   m->fast = speed > kFastSpeed;
@@ -485,8 +497,8 @@ void DrawListBuilder::addPlayerHud(DrawList& out) {
     out.ui.push_back(rectItem(back, kStrip));
     out.ui.push_back(textItem({back.x, back.y, 46.0f * s, back.h}, kHealthLabel, 20.0f * s,
                               Vec4{1.0f}, TextAlignment::Left));
-    addBar({back.x + 44.0f * s, back.y + 11.0f * s, 180.0f * s, 22.0f * s},
-           t.health / t.maxHealth, 1.0f, out);
+    addBar({back.x + 44.0f * s, back.y + 11.0f * s, 180.0f * s, 22.0f * s}, t.health / t.maxHealth,
+           1.0f, out);
     int shown = static_cast<int>(std::ceil(std::max(t.health, 0.0f)));
     auto end = std::to_chars(healthText_, healthText_ + sizeof healthText_ - 1, shown).ptr;
     out.ui.push_back(textItem({back.x + 226.0f * s, back.y, 62.0f * s, back.h},
@@ -546,7 +558,9 @@ void DrawListBuilder::addMinimap(DrawList& out) {
         color = Vec4{m->color, 1.0f};
         break;
       }
-    out.ui.push_back(rectItem({p.x - icon * 0.5f - s, p.y - icon * 0.5f - s, icon + 2.0f * s, icon + 2.0f * s}, kOutline));
+    out.ui.push_back(
+        rectItem({p.x - icon * 0.5f - s, p.y - icon * 0.5f - s, icon + 2.0f * s, icon + 2.0f * s},
+                 kOutline));
     out.ui.push_back(rectItem({p.x - icon * 0.5f, p.y - icon * 0.5f, icon, icon}, color));
   }
   // The player: an arrow up the map at its centre.
@@ -576,7 +590,8 @@ void DrawListBuilder::addReticle(const AimReticle& aim, const ScreenRect& rect, 
   const float s = std::max(scale_, 0.5f);
   const float gap = 6.0f * s, arm = 12.0f * s, thick = 3.0f * s, edge = std::max(1.0f, s);
   auto bar = [&](ScreenRect r) {
-    out.ui.push_back(rectItem({r.x - edge, r.y - edge, r.w + 2.0f * edge, r.h + 2.0f * edge}, kOutline));
+    out.ui.push_back(
+        rectItem({r.x - edge, r.y - edge, r.w + 2.0f * edge, r.h + 2.0f * edge}, kOutline));
     out.ui.push_back(rectItem(r, color));
   };
   bar({c.x - thick * 0.5f, c.y - gap - arm, thick, arm});

@@ -13,6 +13,9 @@ void UiLayout::describe(TypeBuilder<UiLayout>& t) {
   t.field("pivot", &UiLayout::pivot);
   t.field("size", &UiLayout::size);
   t.field("offset", &UiLayout::offset);
+  t.field("follow", &UiLayout::follow);
+  t.field("followHeight", &UiLayout::followHeight);
+  t.field("speaker", &UiLayout::speaker);
 }
 
 }  // namespace sf

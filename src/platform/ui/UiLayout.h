@@ -16,11 +16,21 @@
 // lands at anchor box min + pivot * anchor box size + offset * scale. `scale` is how much the
 // window enlarges the canvas's reference resolution (the smaller of the two ratios).
 //
+// A speech bubble follows its speaker: with `follow` set to a shown scene object, the
+// element keeps its size but stands over that object on screen, its bottom edge a short
+// tail above the point `followHeight` units over the object's origin, kept inside the
+// parent and clear of the controls drawn before it (it moves up past them). A tab over its
+// corner names the speaker (`speaker`, or the object's name); when the speaker is off screen
+// the bubble waits at the nearest edge and the tab points the way to him.
+//
 // An element without a layout is placed automatically: an element with a local position sits
 // that far (in reference units) from its parent's centre, as the pointer input reads it; a
 // group with children fills its parent, and a text on such a panel is its title across the
 // top; buttons, sliders and bare texts and images stack in a centred column in scene order.
 
+#include <string>
+
+#include "platform/core/Ref.h"
 #include "platform/core/TypeBuilder.h"
 
 namespace sf {
@@ -35,6 +45,12 @@ class UiLayout : public Behaviour {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 size{320.0f, 64.0f};
   Vec2 offset{0.0f, 0.0f};
+  /// The scene object the element follows on screen (a speech bubble's speaker), or unset.
+  Ref<SceneObject> follow;
+  /// How far above the followed object's origin the bubble points, world units.
+  float followHeight = 2.2f;
+  /// The name the bubble's tab shows; empty: the followed object's name.
+  std::string speaker;
 };
 
 }  // namespace sf

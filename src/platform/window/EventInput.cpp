@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace sf {
 

@@ -66,7 +66,7 @@ class EventInput {
     bool down = false;
     bool onElement = false;  // went down on a target
     bool button = false;
-    bool looks = false;  // a finger on no element: it turns the camera
+    bool looks = false;        // a finger on no element: it turns the camera
     bool holdsButton = false;  // the mouse off the interface: it holds "Mouse0"
     Ref<SceneObject> element;
     Vec2 from{0.0f}, last{0.0f};
@@ -93,9 +93,10 @@ class EventInput {
   bool rightButton_ = false;  // the mouse's right button is held
   bool captured_ = false;
   bool swallowBackUp_ = false;
-  bool swallowLeftUp_ = false;  // the release of the click that captured the pointer  // the back key's release after it let go of the pointer
-  Vec2 look_{0.0f};      // look motion since the last frame, screen units
-  bool looking_ = false;  // the look axes were last set to something other than 0
+  bool swallowLeftUp_ = false;  // the release of the click that captured the pointer  // the back
+                                // key's release after it let go of the pointer
+  Vec2 look_{0.0f};             // look motion since the last frame, screen units
+  bool looking_ = false;        // the look axes were last set to something other than 0
 };
 
 /// A number as a short decimal text and back, so that what a window applies equals what a

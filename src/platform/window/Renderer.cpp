@@ -113,7 +113,8 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
 #ifdef __EMSCRIPTEN__
   // The same shaders in OpenGL ES 3.0's dialect: its own version line, and a precision.
-  const char* parts[] = {"#version 300 es\nprecision highp float;\n", std::strchr(source, '\n') + 1};
+  const char* parts[] = {"#version 300 es\nprecision highp float;\n",
+                         std::strchr(source, '\n') + 1};
   glShaderSource(s, 2, parts, nullptr);
 #else
   glShaderSource(s, 1, &source, nullptr);

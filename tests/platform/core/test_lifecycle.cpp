@@ -350,8 +350,8 @@ TEST(Lifecycle, AnObjectShownInAPhysicsStepStartsBeforeTheNextStepAndTheFramesSt
   f.frames(2);
   // Shown in frame 1's first step: started at once, in its second step and its update.
   EXPECT_EQ(only("late."),
-            (std::vector<std::string>{"late.wake@1", "late.enable@1", "late.start@1",
-                                      "late.step@1", "late.update@1", "late.after@1"}));
+            (std::vector<std::string>{"late.wake@1", "late.enable@1", "late.start@1", "late.step@1",
+                                      "late.update@1", "late.after@1"}));
 }
 
 namespace {
@@ -391,18 +391,21 @@ TEST(Lifecycle, WhatAStepChangesDecidesWhoseStepsRunLaterInThatSamePass) {
   const Case cases[] = {
       {"disabled", [](Scene& s) { counter(s, "B").setEnabled(false); }, 0, 0},
       {"its object hidden", [](Scene& s) { s.findPath("B")->setActive(false); }, 0, 0},
-      {"its parent hidden", [](Scene& s) { s.findPath("B")->setParent(s.findPath("Hidden")); },
-       0, 0},
-      {"destroyed: it goes at the end of the frame",
-       [](Scene& s) { s.destroy(counter(s, "B")); }, 1, 1},
-      {"disabled and enabled again", [](Scene& s) {
+      {"its parent hidden", [](Scene& s) { s.findPath("B")->setParent(s.findPath("Hidden")); }, 0,
+       0},
+      {"destroyed: it goes at the end of the frame", [](Scene& s) { s.destroy(counter(s, "B")); },
+       1, 1},
+      {"disabled and enabled again",
+       [](Scene& s) {
          counter(s, "B").setEnabled(false);
          counter(s, "B").setEnabled(true);
-       }, 1, 1},
+       },
+       1, 1},
       {"many components added before it is reached, so the lists grow and move",
        [](Scene& s) {
          for (int i = 0; i < 500; ++i) s.createObject("New").addComponent<Counter>();
-       }, 1, 1},
+       },
+       1, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -423,7 +426,7 @@ TEST(Lifecycle, WhatAStepChangesDecidesWhoseStepsRunLaterInThatSamePass) {
       EXPECT_EQ(c->updates, 2 + k.updatesOfB);
       EXPECT_EQ(c->afterUpdates, 2 + k.afterUpdatesOfB);
     }
-    EXPECT_EQ(counter(s, "C").updates, 3);  // the one after it runs on
+    EXPECT_EQ(counter(s, "C").updates, 3);         // the one after it runs on
     if (SceneObject* added = s.findPath("New")) {  // starts in the next frame
       EXPECT_EQ(added->getComponent<Counter>()->updates, 0);
       EXPECT_EQ(added->getComponent<Counter>()->afterUpdates, 0);

@@ -54,8 +54,8 @@ void expectSameTextOnRandomBits(int count) {
 TEST(NumberText, WritesTheShortestRoundTripTextAsStdDoes) {
   expectSameTextOnRandomBits<std::uint32_t, float>(150000);
   expectSameTextOnRandomBits<std::uint64_t, double>(150000);
-  for (double v : {0.0, -0.0, 1.0, 0.1, 1e20, 1e21, 1e22, 123456789012.0, 1e-5, 1e-7,
-                   5e-324, 1.7976931348623157e308, 0.3, 100.0, 1e16, 9007199254740993.0})
+  for (double v : {0.0, -0.0, 1.0, 0.1, 1e20, 1e21, 1e22, 123456789012.0, 1e-5, 1e-7, 5e-324,
+                   1.7976931348623157e308, 0.3, 100.0, 1e16, 9007199254740993.0})
     EXPECT_EQ(fallbackText(v), stdText(v)) << v;
   for (float v : {0.1f, 1e10f, 16777216.0f, 3.4028235e38f, 1e-45f, 0.37f, 120.0f})
     EXPECT_EQ(fallbackText(v), stdText(v)) << v;
@@ -65,10 +65,43 @@ TEST(NumberText, WritesTheShortestRoundTripTextAsStdDoes) {
 
 TEST(NumberText, ReadsTextAsStdDoes) {
   const char* cases[] = {
-      "0", "-0", "1.5", ".5", "5.", "-.5e3", "1e", "1e+", "1e-2x", "1E5", "+1", " 1", "",
-      "-", ".", "e5", "inf", "-INF", "infinity", "infinit", "nan", "NaN(abc)", "nan(", "0x1p3",
-      "1e400", "-1e400", "1e-400", "1e-310", "4e-320", "3.4028236e38", "1e-45", "0.0000e-999",
-      "00012.50", "1.17549435e-38", "7.0064923216240854e-46", "123abc", "1..2",
+      "0",
+      "-0",
+      "1.5",
+      ".5",
+      "5.",
+      "-.5e3",
+      "1e",
+      "1e+",
+      "1e-2x",
+      "1E5",
+      "+1",
+      " 1",
+      "",
+      "-",
+      ".",
+      "e5",
+      "inf",
+      "-INF",
+      "infinity",
+      "infinit",
+      "nan",
+      "NaN(abc)",
+      "nan(",
+      "0x1p3",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "1e-310",
+      "4e-320",
+      "3.4028236e38",
+      "1e-45",
+      "0.0000e-999",
+      "00012.50",
+      "1.17549435e-38",
+      "7.0064923216240854e-46",
+      "123abc",
+      "1..2",
   };
   for (const char* text : cases) {
     const char* end = text + std::strlen(text);

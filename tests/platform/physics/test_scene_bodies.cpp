@@ -227,7 +227,6 @@ TEST(PhysicsSceneTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
   EXPECT_FALSE(registry.find("Collider")->factory);  // the abstract base is listed, not placeable
 }
 
-
 TEST(PhysicsSceneBodies, AColliderTellsHowFarAPointIsFromItsSurface) {
   // A box turned a quarter about y and doubled along its own x, a sphere scaled up, and a
   // capsule offset from its object: distances outside, on and inside each surface.
@@ -254,10 +253,11 @@ TEST(PhysicsSceneBodies, AColliderTellsHowFarAPointIsFromItsSurface) {
     float distance;
   };
   const Case cases[] = {
-      {"Box", {10, 0, 0}, -0.5f},      {"Box", {10, 0, 1.5f}, 0.5f},  {"Box", {11, 0, 0}, 0.5f},
-      {"Box", {11.5f, 1.5f, 1}, std::sqrt(2.0f)}, {"Ball", {0, 0, 0}, -1.0f},    {"Ball", {0, 3, 0}, 2.0f},
-      {"Man", {-10, 0.9f, 0}, -0.3f},  {"Man", {-10, 2.3f, 0}, 0.5f}, {"Man", {-9.5f, 1, 0}, 0.2f},
-      {"Man", {-10, -0.1f, 0}, 0.1f},
+      {"Box", {10, 0, 0}, -0.5f},     {"Box", {10, 0, 1.5f}, 0.5f},
+      {"Box", {11, 0, 0}, 0.5f},      {"Box", {11.5f, 1.5f, 1}, std::sqrt(2.0f)},
+      {"Ball", {0, 0, 0}, -1.0f},     {"Ball", {0, 3, 0}, 2.0f},
+      {"Man", {-10, 0.9f, 0}, -0.3f}, {"Man", {-10, 2.3f, 0}, 0.5f},
+      {"Man", {-9.5f, 1, 0}, 0.2f},   {"Man", {-10, -0.1f, 0}, 0.1f},
   };
   for (const Case& c : cases) {
     const Collider* collider = f.scene().findPath(c.object)->getComponent<Collider>();

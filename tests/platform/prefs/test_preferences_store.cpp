@@ -1,5 +1,5 @@
-#include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/FullDisk.h"
+#include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/TempDir.h"
 #include "support/AllocationCounter.h"
 
@@ -479,8 +479,7 @@ TEST(PreferencesStore, ChangesStillUnwrittenAtCloseAreNamedAndNothingIsReportedA
 
     EXPECT_EQ(store.close(), (std::vector<std::string>{"level", "savelevel"}));
     ASSERT_EQ(reports.lines.size(), 2u);
-    EXPECT_NE(reports.lines[1].find("'level', 'savelevel'"), std::string::npos)
-        << reports.lines[1];
+    EXPECT_NE(reports.lines[1].find("'level', 'savelevel'"), std::string::npos) << reports.lines[1];
     EXPECT_NE(reports.lines[1].find(file.string()), std::string::npos) << reports.lines[1];
 
     // Closed: the values stay readable, changes stay in memory, nothing more is reported
@@ -562,8 +561,7 @@ TEST(PreferencesStore, StoreOfANewerVersionIsReadButNeverMovedNorWritten) {
   };
   const Case cases[] = {
       {"a table added", "CREATE TABLE achievements(id TEXT); PRAGMA user_version = 2", true},
-      {"the table renamed", "ALTER TABLE prefs RENAME TO settings; PRAGMA user_version = 7",
-       false},
+      {"the table renamed", "ALTER TABLE prefs RENAME TO settings; PRAGMA user_version = 7", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

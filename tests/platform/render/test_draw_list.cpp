@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/CoreFixture.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -500,6 +502,92 @@ TEST(UiDefaults, DerivedFromWhatTheSceneAlreadySays) {
   ASSERT_NE(resume, nullptr);
   EXPECT_GT(resume->rect.y, title.y + title.h);
   EXPECT_NEAR(resume->rect.center().y, 80.0f + (720.0f - 80.0f) / 2, 0.01f);
+}
+
+// A speech bubble over its speaker: it stands over his head with a tail toward it and a tab
+// that names him, stays on screen when he is not (the tab then points his way), and keeps
+// clear of the controls drawn before it.
+TEST(SpeechBubbles, StandOverTheSpeakerAndKeepClearOfTheControls) {
+  CoreFixture f;
+  SceneObject *speaker = nullptr, *bubble = nullptr, *control = nullptr;
+  f.addScene("talk", [&](Scene& s) {
+    SceneObject& cam = s.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition(Vec3{0.0f, 1.5f, -10.0f});
+    cam.addComponent<Camera>();
+    speaker = &s.createObject("Boss");
+    speaker->setPosition(Vec3{0.0f, 0.0f, 5.0f});
+    SceneObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    control = &s.createObject("Kick", &canvas);
+    control->addComponent<Button>();
+    auto& cl = control->addComponent<UiLayout>();
+    cl.anchorMin = cl.anchorMax = cl.pivot = Vec2{0.5f, 0.5f};
+    cl.size = Vec2{200.0f, 120.0f};
+    control->setActive(false);
+    bubble = &s.createObject("Talk", &canvas);
+    bubble->addComponent<Image>();
+    bubble->addComponent<Text>().text = "Finish it if you can.";
+    auto& l = bubble->addComponent<UiLayout>();
+    l.size = Vec2{400.0f, 100.0f};
+    l.follow = speaker;
+    l.speaker = "The boss";
+  });
+  f.start("talk");
+  DrawListBuilder builder;
+  DrawList list;
+  auto bubbleRect = [&] {
+    for (const UiItem& item : list.ui)
+      if (item.kind == UiKind::Text && item.text == "Finish it if you can.") return item.rect;
+    ADD_FAILURE() << "no bubble";
+    return ScreenRect{};
+  };
+  auto has = [&](std::string_view text) {
+    return std::any_of(list.ui.begin(), list.ui.end(),
+                       [&](const UiItem& i) { return i.kind == UiKind::Text && i.text == text; });
+  };
+  auto headOnScreen = [&] {
+    const Vec4 c = list.camera.projection * list.camera.view *
+                   Vec4{speaker->position() + Vec3{0.0f, 2.2f, 0.0f}, 1.0f};
+    return Vec2{(c.x / c.w * 0.5f + 0.5f) * 1280.0f, (0.5f - c.y / c.w * 0.5f) * 720.0f};
+  };
+  // In view: centred over the point above his head, a tail's length above it, named.
+  builder.build(*f.rt.scene(), 1280, 720, list);
+  ScreenRect r = bubbleRect();
+  const Vec2 head = headOnScreen();
+  EXPECT_NEAR(r.center().x, head.x, 0.5f);
+  EXPECT_NEAR(r.y + r.h, head.y - 24.0f, 0.5f);
+  EXPECT_TRUE(has("The boss"));
+  EXPECT_FALSE(has(">") || has("<") || has("^") || has("v"));
+  const bool tail = std::any_of(list.ui.begin(), list.ui.end(), [&](const UiItem& i) {
+    return i.kind == UiKind::Rect && std::abs(i.rect.y - (r.y + r.h)) < 0.5f && i.rect.w < r.w;
+  });
+  EXPECT_TRUE(tail) << "a tail from its bottom edge";
+  // Off to the right, and behind the camera: on screen still, pointing his way.
+  struct Case {
+    Vec3 at;
+    const char* arrow;
+  };
+  for (const Case& c : {Case{{60.0f, 0.0f, 5.0f}, ">"}, Case{{-60.0f, 0.0f, 5.0f}, "<"},
+                        Case{{0.0f, 0.0f, -30.0f}, "v"}}) {
+    speaker->setPosition(c.at);
+    builder.build(*f.rt.scene(), 1280, 720, list);
+    r = bubbleRect();
+    EXPECT_GE(r.x, 0.0f) << c.arrow;
+    EXPECT_LE(r.x + r.w, 1280.0f) << c.arrow;
+    EXPECT_GE(r.y - 30.0f, 0.0f) << c.arrow << ": the tab too";
+    EXPECT_LE(r.y + r.h, 720.0f) << c.arrow;
+    EXPECT_TRUE(has("The boss") && has(c.arrow)) << c.arrow;
+  }
+  // A control where the bubble would stand: it moves clear of it.
+  speaker->setPosition(Vec3{0.0f, -1.2f, 5.0f});
+  control->setActive(true);
+  builder.build(*f.rt.scene(), 1280, 720, list);
+  r = bubbleRect();
+  const ScreenRect kick = list.targets.front().rect;
+  const bool overlaps =
+      r.x < kick.x + kick.w && kick.x < r.x + r.w && r.y < kick.y + kick.h && kick.y < r.y + r.h;
+  EXPECT_FALSE(overlaps) << r.x << "," << r.y << " " << kick.x << "," << kick.y;
 }
 
 }  // namespace

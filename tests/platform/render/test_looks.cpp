@@ -234,7 +234,8 @@ TEST_F(LooksTest, TheReticleIsACrossThatShowsWhetherTheAimIsValid) {
   aim->point = Vec3{2.0f, 1.5f, 4.0f};
   build();
   Vec4 clip = list.camera.projection * list.camera.view * Vec4{aim->point, 1.0f};
-  Vec2 expected{(clip.x / clip.w * 0.5f + 0.5f) * 1280.0f, (0.5f - clip.y / clip.w * 0.5f) * 720.0f};
+  Vec2 expected{(clip.x / clip.w * 0.5f + 0.5f) * 1280.0f,
+                (0.5f - clip.y / clip.w * 0.5f) * 720.0f};
   at = crossAt(red);
   EXPECT_NEAR(at.x, expected.x, 1.0f);
   EXPECT_NEAR(at.y, expected.y, 1.0f);
@@ -258,7 +259,8 @@ TEST_F(LooksTest, AHurtCharacterFlashesWhiteAndShowsABarThatGoes) {
     // A bar sits over the head: above where the head is on screen, near its x.
     auto screen = [&](Vec3 p) {
       Vec4 clip = list.camera.projection * list.camera.view * Vec4{p, 1.0f};
-      return Vec2{(clip.x / clip.w * 0.5f + 0.5f) * 1280.0f, (0.5f - clip.y / clip.w * 0.5f) * 720.0f};
+      return Vec2{(clip.x / clip.w * 0.5f + 0.5f) * 1280.0f,
+                  (0.5f - clip.y / clip.w * 0.5f) * 720.0f};
     };
     Vec2 head = screen(Vec3{2.0f, 1.7f, 4.0f});
     int n = 0;
@@ -377,7 +379,8 @@ TEST_F(LooksTest, TheMinimapShowsEachIconWhereItsObjectIsTurningWithThePlayer) {
     Vec2 north, east;  // where the icons sit from the map's centre, in metres right and up
   };
   // Facing north, north is up; facing east, north is to his left and east straight up.
-  for (Case k : {Case{0.0f, {0.0f, 5.0f}, {5.0f, 0.0f}}, Case{90.0f, {-5.0f, 0.0f}, {0.0f, 5.0f}}}) {
+  for (Case k :
+       {Case{0.0f, {0.0f, 5.0f}, {5.0f, 0.0f}}, Case{90.0f, {-5.0f, 0.0f}, {0.0f, 5.0f}}}) {
     player->setRotation(math::euler(Vec3{0.0f, k.yaw, 0.0f}));
     frames(1);
     build();

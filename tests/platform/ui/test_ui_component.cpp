@@ -268,13 +268,14 @@ TEST(UiTypes, RegisteredWithTheSceneFormatsFieldsAndDefaults) {
     const char* type;
     std::vector<std::string> fields;
   };
-  const Case cases[] = {
-      {"Canvas", {"enabled", "referenceResolution"}},
-      {"Button", {"enabled", "onClick", "interactable", "blockedBy"}},
-      {"Text", {"enabled", "text", "size", "color", "alignment"}},
-      {"Slider", {"enabled", "value", "min", "max"}},
-      {"UiLayout", {"enabled", "anchorMin", "anchorMax", "pivot", "size", "offset"}},
-      {"Image", {"enabled", "color", "alpha"}}};
+  const Case cases[] = {{"Canvas", {"enabled", "referenceResolution"}},
+                        {"Button", {"enabled", "onClick", "interactable", "blockedBy"}},
+                        {"Text", {"enabled", "text", "size", "color", "alignment"}},
+                        {"Slider", {"enabled", "value", "min", "max"}},
+                        {"UiLayout",
+                         {"enabled", "anchorMin", "anchorMax", "pivot", "size", "offset", "follow",
+                          "followHeight", "speaker"}},
+                        {"Image", {"enabled", "color", "alpha"}}};
   for (const Case& c : cases) {
     const TypeInfo* t = registry.find(c.type);
     ASSERT_NE(t, nullptr) << c.type;

@@ -280,7 +280,8 @@ TEST_F(EventInputTest, APanelTakesThePointerOverWhatItCovers) {
   EXPECT_EQ(feed({fingerDown(1, 100, 580), fingerMove(1, 120, 570), fingerUp(1, 120, 570)}),
             std::vector<std::string>{});
   EXPECT_EQ(feed({fingerDown(1, 1050, 450), fingerUp(1, 1050, 450)}),
-            std::vector<std::string>{"Drag Aim 0,0"}) << "clear of the panel";
+            std::vector<std::string>{"Drag Aim 0,0"})
+      << "clear of the panel";
 }
 
 TEST_F(EventInputTest, TheGamepad) {
