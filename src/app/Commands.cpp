@@ -50,7 +50,7 @@ struct Played {
 Played play(const Scenario& scenario, const std::filesystem::path& buildOverride,
             std::optional<double> frameRate, const std::filesystem::path& prefsFile,
             std::ostream& out, std::ostream& err, TraceFormat format = TraceFormat::Text,
-            const OpenRunView& view = {}) {
+            const OpenRunView& view = {}, bool tellStore = false) {
   SessionOptions options;
   options.buildFile = !buildOverride.empty()
                           ? buildOverride
@@ -72,6 +72,7 @@ Played play(const Scenario& scenario, const std::filesystem::path& buildOverride
     err << diags.format();
     return {2, {}};
   }
+  if (tellStore) tellWhereProgressIsKept(session->prefs(), err);
   // Notes about the runtime (a mesh built at load) go beside the trace, never into it.
   session->runtime().log().setNoteSink(
       [&err](const std::string& text) { err << "note: " << text << "\n"; });
@@ -85,7 +86,7 @@ Played play(const Scenario& scenario, const std::filesystem::path& buildOverride
   where.field = "scene";
   if (!sceneReady(*session, start, where, err)) return {2, {}};
   for (const auto& [key, value] : scenario.prefs) {
-    if (auto i = std::get_if<int>(&value))
+    if (auto i = std::get_if<std::int64_t>(&value))
       session->prefs().setInt(key, *i);
     else
       session->prefs().setString(key, std::get<std::string>(value));
@@ -156,6 +157,24 @@ bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic
     return false;
   }
   return true;
+}
+
+std::filesystem::path userStore(std::ostream& err) {
+  return PreferencesStore::defaultPath(
+      [&err](std::string_view line) { err << "streetfall: " << line << "\n"; });
+}
+
+void tellWhereProgressIsKept(const PreferencesStore& store, std::ostream& err) {
+  const std::string file = "'" + store.path().string() + "'";
+  if (store.waitingToWrite())
+    err << "streetfall: progress is kept in " << file << " once it can be written\n";
+  else if (store.persistent())
+    err << "streetfall: progress is kept in " << file << "\n";
+  else if (store.readOnly())
+    err << "streetfall: progress is read from " << file
+        << " but not kept: the file cannot be written\n";
+  else
+    err << "streetfall: progress is not kept: it lasts until the program ends\n";
 }
 
 bool storeClosed(GameSession& session, std::ostream& err) {
@@ -393,8 +412,9 @@ int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostr
   }
   scenario->trace = {TraceKind::Log, TraceKind::Scenes, TraceKind::Active, TraceKind::Ads};
   std::ostringstream trace;
-  std::filesystem::path store = !prefs.empty() ? prefs : PreferencesStore::defaultPath();
-  int status = play(*scenario, {}, std::nullopt, store, trace, err).status;
+  std::filesystem::path store = !prefs.empty() ? prefs : userStore(err);
+  int status =
+      play(*scenario, {}, std::nullopt, store, trace, err, TraceFormat::Text, {}, true).status;
 
   // Retell the trace for a person: scenes, panels, the game's log, checks, the outcome.
   std::istringstream lines(trace.str());

@@ -17,6 +17,7 @@ namespace sf {
 
 struct Diagnostic;
 class GameSession;
+class PreferencesStore;
 class Runtime;
 
 struct RunOptions {
@@ -100,6 +101,11 @@ int demoCommand(const std::filesystem::path& prefs, std::ostream& out, std::ostr
 /// placed at `where` (the scenario's line, or the command line).
 bool sceneReady(GameSession& session, const std::string& scene, const Diagnostic& where,
                 std::ostream& err);
+/// The per-user preferences store for `play` and `demo` (PreferencesStore::defaultPath);
+/// what keeps it from being used is said on `err`.
+std::filesystem::path userStore(std::ostream& err);
+/// Says once, on `err`, where the session's progress is kept, or that it is not kept.
+void tellWhereProgressIsKept(const PreferencesStore& store, std::ostream& err);
 /// Closes the session's preferences store (see GameSession::closeStore); false, with the
 /// keys that could not be written named on `err`, when progress was not saved.
 bool storeClosed(GameSession& session, std::ostream& err);

@@ -16,8 +16,8 @@ namespace {
 std::string quote(const std::string& s) { return "\"" + s + "\""; }
 
 std::string prefText(const PrefValue& v) {
-  return std::holds_alternative<int>(v) ? std::to_string(std::get<int>(v))
-                                        : quote(std::get<std::string>(v));
+  return std::holds_alternative<std::int64_t>(v) ? std::to_string(std::get<std::int64_t>(v))
+                                                 : quote(std::get<std::string>(v));
 }
 
 /// A form whose value is a path or a name: `{active: PATH}`, `hold: CONTROL`.

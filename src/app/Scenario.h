@@ -64,7 +64,7 @@ struct ScenarioValue {
 };
 
 /// A value the preferences store holds: an integer or a text.
-using PrefValue = std::variant<int, std::string>;
+using PrefValue = std::variant<std::int64_t, std::string>;
 
 // The JSON Schema of each form's value (`kSchema`) and of the keys beside its name
 // (`kKeySchemas`, in the order of `kKeys`; `kRequired` names the ones that must be given),

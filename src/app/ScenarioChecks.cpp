@@ -126,7 +126,7 @@ bool PrefExpect::holds(ScenarioRunner& run, std::string& found) const {
   std::int64_t integer = p.getInt(key);
   found = text.empty() ? std::to_string(integer) : "\"" + text + "\"";
   if (absent || !equals) return false;
-  if (auto i = std::get_if<int>(&*equals)) return text.empty() && integer == *i;
+  if (auto i = std::get_if<std::int64_t>(&*equals)) return text.empty() && integer == *i;
   return text == std::get<std::string>(*equals);
 }
 

@@ -235,13 +235,7 @@ ScenarioValue ScenarioReader::value(const YamlNode& n) const { return {n, docume
 std::optional<PrefValue> ScenarioReader::prefValue(const YamlNode& n, const Ctx& c) const {
   if (n.isScalar()) {
     if (n.quoted()) return PrefValue{n.text()};
-    if (auto i = n.asInt()) {
-      if (*i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) {
-        n.report(d_, c, "the number " + n.text() + " is out of range of a stored integer");
-        return std::nullopt;
-      }
-      return PrefValue{static_cast<int>(*i)};
-    }
+    if (auto i = n.asInt()) return PrefValue{*i};
     if (n.asBool() || n.asFloat()) {
       n.report(d_, c,
                "the preferences store holds integers and texts, found " + n.describe() +

@@ -8,8 +8,10 @@
 // at the fixed frame rate written in it.
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/InputDevice.h"
@@ -33,16 +35,22 @@ class SessionRecorder {
   void frameRan() { ++pendingFrames_; }
   /// The scenario text, with its closing expectations read from `runtime` now.
   std::string finish(Runtime& runtime);
-  /// Writes `finish(runtime)` to `file`; false with `error` when it cannot.
+  /// Writes `finish(runtime)` to `file`; false with `error` when it cannot, or when a stored
+  /// key or text is not UTF-8 text, which a scenario cannot hold (the rest is written).
   bool write(const std::filesystem::path& file, Runtime& runtime, std::string& error);
 
-  /// A YAML double-quoted scalar.
+  /// A YAML double-quoted scalar of the game's own text (a path, a name).
   static std::string quoted(const std::string& text);
+  /// A YAML double-quoted scalar that reads back as exactly `text`'s bytes; nothing when
+  /// they are not UTF-8 text.
+  static std::optional<std::string> quotedText(std::string_view text);
 
  private:
   void flushFrames();
 
   std::ostringstream out_;
+  /// Stored keys left out of the record: their key or text is not UTF-8.
+  std::vector<std::string> unrecorded_;
   long pendingFrames_ = 0;
 };
 

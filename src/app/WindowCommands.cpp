@@ -113,7 +113,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
   status = 2;
   SessionOptions session;
   session.buildFile = options.build.empty() ? bundledBuildFile() : options.build;
-  session.prefsFile = options.prefs.empty() ? PreferencesStore::defaultPath() : options.prefs;
+  session.prefsFile = options.prefs.empty() ? userStore(err) : options.prefs;
   // A recording replays to the same end only at a fixed frame time: the game's default
   // rate unless one is given.
   if (options.frameRate)
@@ -128,6 +128,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, std::
     err << diags.format();
     return nullptr;
   }
+  tellWhereProgressIsKept(p->session_->prefs(), err);
   Runtime& rt = p->runtime();
   const auto& names = p->session_->build().sceneNames();
   std::string scene =

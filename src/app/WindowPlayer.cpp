@@ -116,8 +116,9 @@ bool WindowPlayer::finish(std::string& error) {
   if (options_.screenshot.empty()) return true;
   // The back buffer holds the last frame drawn unless it was shown since: draw it again.
   render();
-  if (!window_->capture(options_.screenshot)) {
-    error = "cannot write the screenshot " + options_.screenshot;
+  std::string why;
+  if (!window_->capture(options_.screenshot, &why)) {
+    error = "the screenshot: " + why;
     return false;
   }
   return true;

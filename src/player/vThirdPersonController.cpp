@@ -7,6 +7,7 @@
 #include "platform/core/RequireComponent.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SequenceScheduler.h"
 #include "platform/core/SingletonField.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -114,7 +115,7 @@ void vThirdPersonController::onUpdate() {
 
   if (currentHealth <= 0.0f) {
     youlosepanel->setActive(true);
-    startSequence(&vThirdPersonController::Gemeover);
+    startGemeover();
   }
 
   if (sceneName == lc::level4) {
@@ -194,10 +195,30 @@ Sequence vThirdPersonController::Youwon() {
   youwonpanel->setActive(true);
 }
 
+void vThirdPersonController::startGemeover() {
+  const double now = runtime().time();
+  SequenceScheduler& sequences = scene().sequences();
+  if (runtime().timeScale() == 0.0 && now == waitingGemeoverSince_ &&
+      sequences.running(waitingGemeover_)) {
+    sequences.join(waitingGemeover_);
+    return;
+  }
+  waitingGemeoverSince_ = now;
+  lastGemeoverSelf_ = nullptr;
+  waitingGemeover_ = startSequence(&vThirdPersonController::Gemeover);
+  if (lastGemeoverSelf_ && sequences.running(waitingGemeover_))
+    *lastGemeoverSelf_ = waitingGemeover_;
+  lastGemeoverSelf_ = nullptr;
+}
+
 Sequence vThirdPersonController::Gemeover() {
+  SequenceHandle self;  // set by startGemeover; a start by name is joined by none
+  lastGemeoverSelf_ = &self;
   co_await waitSeconds(2.8);
-  log("Youlose");
-  runtime().setTimeScale(0.0);
+  do {
+    log("Youlose");
+    runtime().setTimeScale(0.0);
+  } while (scene().sequences().endJoined(self));
 }
 
 Sequence vThirdPersonController::sphersenoron() {

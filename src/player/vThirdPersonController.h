@@ -103,6 +103,17 @@ class vThirdPersonController : public CharacterAnimatorLayer {
   void showSensors(int count, bool shown);
   /// The punch and kick with their lock-out: `flag` is the entry point's, `state` its animation.
   void attackWithLockout(bool& flag, std::string_view state);
+
+  /// Starts `Gemeover`, the sequence of the loss, every frame while the player is dead. At
+  /// time scale 0 a new one would wait for the very instant the one already waiting waits
+  /// for, with the same steps, so it joins that one (SequenceScheduler::join) instead of
+  /// holding a sequence of its own (the lose panel may stay up all night); the waiting one
+  /// then performs its steps once for itself and once for each start that joined it.
+  void startGemeover();
+  SequenceHandle waitingGemeover_;
+  double waitingGemeoverSince_ = 0.0;
+  /// Where the Gemeover started last keeps its own handle, in its coroutine frame.
+  SequenceHandle* lastGemeoverSelf_ = nullptr;
 };
 
 }  // namespace sf

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 #include "app/GameSession.h"
 #include "app/Scenario.h"
 #include "app/SessionRecorder.h"
@@ -83,6 +86,58 @@ TEST(SessionRecorder, WritesEveryInputAtItsFrameAndTheEndAsExpectations) {
   auto scenario = parseScenario(text, "recorded.yaml", read);
   ASSERT_TRUE(scenario) << read.format();
   EXPECT_EQ(scenario->steps.size(), 12u);
+}
+
+TEST(SessionRecorder, EveryStoredValueReadsBackAsTheSameTypeAndBytes) {
+  SessionOptions options;
+  options.buildFile = std::filesystem::path(SF_TEST_FIXTURES) / "window" / "build.yaml";
+  Diagnostics diags;
+  auto session = GameSession::open(options, diags);
+  ASSERT_TRUE(session) << diags.format();
+  PreferencesStore& prefs = session->prefs();
+  const std::vector<std::pair<std::string, PrefValue>> values = {
+      {"newline", std::string("two\nlines")},
+      {"empty", std::string()},
+      {"digits", std::string("42")},
+      {"quotes", std::string("say \"hi\" and 'bye' \\ back")},
+      {"control bytes", std::string("\x01\t\r\x1b\x7f end")},
+      {"nul", std::string("a\0b", 3)},
+      {"non-ASCII", std::string("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae \xc2\x85 \xc2\x9f \xe2\x80\xa8 \xef\xbb\xbf")},
+      {"spaces", std::string("  padded  ")},
+      {"yaml words", std::string("null")},
+      {"number text", std::string("-1.5e308")},
+      {"largest", std::numeric_limits<std::int64_t>::max()},
+      {"least", std::numeric_limits<std::int64_t>::min()},
+      {"zero", std::int64_t{0}},
+      {"key: with \"quotes\"\n", std::int64_t{7}},
+  };
+  for (const auto& [key, value] : values) {
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+      prefs.setInt(key, *i);
+    else
+      prefs.setString(key, std::get<std::string>(value));
+  }
+  prefs.setString("not UTF-8", std::string("\xff\xfe"));
+
+  SessionRecorder recorder("Room", InputDevice::Keyboard, 60, prefs);
+  ASSERT_TRUE(session->runtime().startScene("Room"));
+  const std::string text = recorder.finish(session->runtime());
+  Diagnostics read;
+  auto scenario = parseScenario(text, "recorded.yaml", read);
+  ASSERT_TRUE(scenario) << read.format() << text;
+  std::map<std::string, PrefValue> back(scenario->prefs.begin(), scenario->prefs.end());
+  for (const auto& [key, value] : values) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(back.count(key)) << text;
+    EXPECT_EQ(back[key], value);
+  }
+  // Bytes that are not text cannot be in a scenario: left out, and the write says so.
+  EXPECT_FALSE(back.count("not UTF-8"));
+  std::string error;
+  const auto file = std::filesystem::temp_directory_path() / "sf-recorded-prefs.yaml";
+  EXPECT_FALSE(recorder.write(file, session->runtime(), error));
+  EXPECT_NE(error.find("'not UTF-8'"), std::string::npos) << error;
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "platform/core/SequenceScheduler.h"
 #include "flow/level_catalogue.h"
 
 namespace sf::test {
@@ -138,6 +139,35 @@ TEST(vThirdPersonController, APunchContactAtFiveHealthLosesTheLevel) {
   t.rt.loadScene("level5");
   t.frames(2);
   EXPECT_EQ(t.rt.timeScale(), 1.0);
+}
+
+TEST(vThirdPersonController, OnTheLosePanelTheSequencesStayFewAndEveryStartStillCounts) {
+  PlayerLevel t;
+  t.addLevel("level3", 0, 0);
+  vThirdPersonController& p = t.begin("level3");
+  t.frames(1);
+  p.currentHealth = 0;
+  t.run(3);
+  ASSERT_EQ(t.rt.timeScale(), 0.0);
+  // A new Gemeover every frame, none of which ever ends: memory must not grow with them.
+  SequenceScheduler& sequences = t.rt.scene()->sequences();
+  const int held = sequences.count(&p);
+  const int youlose = t.logged("Youlose");
+  constexpr int kFrozenFrames = 20000;
+  t.frames(kFrozenFrames);
+  EXPECT_EQ(sequences.count(&p), held);
+  EXPECT_EQ(t.logged("Youlose"), youlose);
+
+  // Were scaled time to move on in the scene (each earlier Gemeover freezes it again after
+  // a frame), each of those starts would end with its own "Youlose", all in one frame.
+  int most = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    t.rt.setTimeScale(1.0);
+    const int before = t.logged("Youlose");
+    t.frames(1);
+    most = std::max(most, t.logged("Youlose") - before);
+  }
+  EXPECT_GE(most, kFrozenFrames + 1);
 }
 
 TEST(vThirdPersonController, EveryPunchContactCostsFiveHealthUnclamped) {

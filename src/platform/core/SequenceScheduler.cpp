@@ -321,11 +321,13 @@ void SequenceScheduler::finish(std::uint32_t slot, bool stopped, std::exception_
   Sequence::Handle h = e.handle;
   Component* owner = e.owner;
   const std::string_view name = names_[e.name];
+  const std::uint32_t joined = takeJoined(slot);
   // Released before the frame is destroyed: the destructors of its locals may start or
   // stop other sequences.
   release(slot);
   if (error && !stopped) scene_.runtime().reportException(error, owner);
-  if (RuntimeObserver* obs = scene_.runtime().observer()) obs->sequenceChanged(owner, name, false);
+  if (RuntimeObserver* obs = scene_.runtime().observer())
+    for (std::uint32_t i = 0; i <= joined; ++i) obs->sequenceChanged(owner, name, false);
   h.destroy();
 }
 
@@ -366,6 +368,42 @@ bool SequenceScheduler::running(SequenceHandle handle) const {
   const SlotRef ref{static_cast<std::uint32_t>(handle.id & 0xffffffffu),
                     static_cast<std::uint32_t>(handle.id >> 32)};
   return handle && valid(ref) && !entries_[ref.slot].cancelled;
+}
+
+void SequenceScheduler::join(SequenceHandle waiting) {
+  if (!running(waiting)) return;
+  const auto slot = static_cast<std::uint32_t>(waiting.id & 0xffffffffu);
+  auto it = std::find_if(joined_.begin(), joined_.end(),
+                         [slot](const auto& j) { return j.first == slot; });
+  if (it == joined_.end())
+    joined_.emplace_back(slot, 1);
+  else
+    ++it->second;
+  const Entry& e = entries_[slot];
+  if (RuntimeObserver* obs = scene_.runtime().observer())
+    obs->sequenceChanged(e.owner, names_[e.name], true);
+}
+
+bool SequenceScheduler::endJoined(SequenceHandle handle) {
+  if (!running(handle)) return false;
+  const auto slot = static_cast<std::uint32_t>(handle.id & 0xffffffffu);
+  auto it = std::find_if(joined_.begin(), joined_.end(),
+                         [slot](const auto& j) { return j.first == slot; });
+  if (it == joined_.end()) return false;
+  if (--it->second == 0) joined_.erase(it);
+  const Entry& e = entries_[slot];
+  if (RuntimeObserver* obs = scene_.runtime().observer())
+    obs->sequenceChanged(e.owner, names_[e.name], false);
+  return true;
+}
+
+std::uint32_t SequenceScheduler::takeJoined(std::uint32_t slot) {
+  auto it = std::find_if(joined_.begin(), joined_.end(),
+                         [slot](const auto& j) { return j.first == slot; });
+  if (it == joined_.end()) return 0;
+  const std::uint32_t count = it->second;
+  joined_.erase(it);
+  return count;
 }
 
 int SequenceScheduler::count(const Component* owner) const {
@@ -458,6 +496,7 @@ void SequenceScheduler::stopAll() {
   heaps_[1].clear();
   nextFrame_.clear();
   endOfFrame_.clear();
+  joined_.clear();
   cancelled_ = 0;
   for (Sequence::Handle h : frames) h.destroy();
 }

@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Sequence.h"
@@ -73,6 +74,13 @@ class SequenceScheduler {
   void stop(SequenceHandle handle);
   void stopAllOf(const Component* owner);
   bool running(SequenceHandle handle) const;
+  /// Counts another start of the running sequence `waiting`, which its caller knows would
+  /// run the same steps to the same instant, so that no frame is kept for it: the observer
+  /// hears of the start, and `waiting` stands for one more sequence. Its end is told once
+  /// for each sequence it stands for: endJoined() tells one early, the rest when it ends.
+  void join(SequenceHandle waiting);
+  /// Tells the end of one start that joined `handle`; false when none is left.
+  bool endJoined(SequenceHandle handle);
   /// Number of sequences running for `owner` (all when null).
   int count(const Component* owner = nullptr) const;
 
@@ -200,6 +208,10 @@ class SequenceScheduler {
   std::vector<SlotRef> due_;
   std::vector<SlotRef> endScratch_;
   std::vector<HeapItem> notYet_;
+  /// The sequences that stand for starts besides their own (join), by slot: rarely any.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> joined_;
+  /// The starts `slot` stands for besides its own, taken out (0 when none).
+  std::uint32_t takeJoined(std::uint32_t slot);
   std::uint64_t nextOrder_ = 1;
   int live_ = 0;
   int cancelled_ = 0;

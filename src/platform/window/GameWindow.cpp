@@ -119,10 +119,10 @@ void GameWindow::finish() { glFinish(); }
 
 void GameWindow::present() { SDL_GL_SwapWindow(window_); }
 
-bool GameWindow::capture(const std::string& file) {
+bool GameWindow::capture(const std::string& file, std::string* error) {
   int w = width(), h = height();
   renderer_->readPixels(w, h, pixels_);
-  return writePng(file, w, h, pixels_);
+  return writePng(file, w, h, pixels_, error);
 }
 
 std::string GameWindow::rendererName() const {

@@ -44,8 +44,9 @@ class GameWindow {
   /// Waits until the GPU has finished drawing (for measuring).
   void finish();
   void present();
-  /// Writes the back buffer as PNG (draw, then capture, then present).
-  bool capture(const std::string& file);
+  /// Writes the back buffer as PNG (draw, then capture, then present); false, with the
+  /// reason in `error` when given, when it cannot.
+  bool capture(const std::string& file, std::string* error = nullptr);
   /// The back buffer's pixels as RGB rows from the top.
   void readPixels(std::vector<std::uint8_t>& rgb) { renderer_->readPixels(width(), height(), rgb); }
   /// The synthesiser, or null when muted or without an audio device.

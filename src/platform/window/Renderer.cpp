@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/OutputFile.h"
 #include "platform/window/FontAtlas.h"
 #include "platform/window/Gl.h"
 
@@ -614,8 +615,20 @@ void Renderer::readPixels(int width, int height, std::vector<std::uint8_t>& rgb)
 }
 
 bool writePng(const std::string& file, int width, int height,
-              const std::vector<std::uint8_t>& rgb) {
-  return stbi_write_png(file.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+              const std::vector<std::uint8_t>& rgb, std::string* error) {
+  // Encoded in memory and written as an output file: stb's own writer reports neither a
+  // full disk nor a file it cannot replace.
+  std::string png;
+  auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                          static_cast<std::size_t>(size));
+  };
+  std::string why = "cannot encode the image";
+  if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) != 0 &&
+      writeOutputFile(file, png, why))
+    return true;
+  if (error) *error = why;
+  return false;
 }
 
 }  // namespace sf

@@ -34,7 +34,9 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-/// Writes RGB rows from the top as a PNG file; false when it cannot be written.
-bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgb);
+/// Writes RGB rows from the top as a PNG file; false, with the reason in `error` when given,
+/// when it cannot be written (a file that is not a regular one is refused).
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgb,
+              std::string* error = nullptr);
 
 }  // namespace sf
