@@ -138,7 +138,8 @@ void Scene::activeFlagChanged(SceneObject& o) {
 void Scene::refreshReady(Component& c) {
   const std::uint8_t ready = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->active_;
   for (unsigned step = 0; step < 3; ++step)
-    if (c.dispatchIndex_[step] != kUnlisted) dispatch_[step].ready[c.dispatchIndex_[step]] = ready;
+    if (c.dispatchIndex_[step] != kUnlisted)
+      dispatch_[step].setReady(c.dispatchIndex_[step], ready);
 }
 
 void Scene::wakeAndEnable(Component& c) {
@@ -177,22 +178,19 @@ void Scene::componentEnabledChanged(Component& c) {
 }
 
 void Scene::DispatchList::add(Component& c, std::uint32_t& index) {
-  index = static_cast<std::uint32_t>(components.size());
-  components.push_back(&c);
-  ready.push_back(0);  // not started yet
+  index = static_cast<std::uint32_t>(entries.size());
+  entries.push_back(reinterpret_cast<std::uintptr_t>(&c));  // not ready: not started yet
 }
 
 void Scene::DispatchList::compact(unsigned step) {
   std::uint32_t kept = 0;
-  for (std::uint32_t i = 0; i < components.size(); ++i) {
-    Component* c = components[i];
-    if (!c) continue;
-    components[kept] = c;
-    ready[kept] = ready[i];
-    c->dispatchIndex_[step] = kept++;
+  for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    const std::uintptr_t entry = entries[i];
+    if (!entry) continue;
+    entries[kept] = entry;
+    component(entry)->dispatchIndex_[step] = kept++;
   }
-  components.resize(kept);
-  ready.resize(kept);
+  entries.resize(kept);
 }
 
 void Scene::listComponent(Component& c) {
@@ -448,8 +446,7 @@ void Scene::forgetComponent(Component& c) {
   for (unsigned step = 0; step < 3; ++step) {
     std::uint32_t& index = c.dispatchIndex_[step];
     if (index == kUnlisted) continue;
-    dispatch_[step].components[index] = nullptr;
-    dispatch_[step].ready[index] = 0;
+    dispatch_[step].entries[index] = 0;
     index = kUnlisted;
   }
   drop(allComponents_);
@@ -519,17 +516,42 @@ void Scene::runStarts() {
   pendingStarts_.clear();
 }
 
+// A dispatch entry keeps its ready bit in the lowest bit of the component's address.
+static_assert(alignof(Component) >= 2);
+
+template <bool kFetchAhead, class Step>
+void Scene::callRange(DispatchList& list, size_t first, size_t last, Step step) {
+  // The array is read again after every call: a handler may have added components and moved
+  // it. When fetching ahead, each component is fetched a few dozen entries before its call,
+  // and its object's transform half as far ahead, once the component that points to it has
+  // arrived: on a large scene those first reads are the ones that miss the cache.
+  constexpr size_t kAhead = 32;
+  for (size_t i = first; i < last; ++i) {
+    const std::uintptr_t* entries = list.entries.data();
+    if (kFetchAhead && i + kAhead < last) {
+      __builtin_prefetch(DispatchList::component(entries[i + kAhead]));
+      if (Component* soon = DispatchList::component(entries[i + kAhead / 2]))
+        __builtin_prefetch(&soon->object_->localPosition_);
+    }
+    const std::uintptr_t entry = entries[i];
+    if (!(entry & DispatchList::kReady)) continue;
+    Component* c = DispatchList::component(entry);
+    runtime_.guard(c, [c, step] { step(*c); });
+  }
+}
+
 template <class Step>
 void Scene::dispatch(DispatchList& list, Step step) {
-  // By index, reading the list again each time: a handler may add components as it runs.
-  // The component a few places on is fetched ahead: on a large scene, its first read is the
-  // one that misses the cache.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < list.ready.size(); ++i) {
-    if (i + kAhead < list.components.size()) __builtin_prefetch(list.components[i + kAhead]);
-    if (!list.ready[i]) continue;
-    Component* c = list.components[i];
-    runtime_.guard(c, [c, step] { step(*c); });
+  // The entries listed when the pass begins, then those that its handlers added meanwhile.
+  // A list whose components and objects fit the processor's caches (tens of thousands of
+  // entries, a few megabytes) gains nothing from fetching ahead and would pay for the
+  // instructions.
+  constexpr size_t kFetchAheadFrom = 65536;
+  for (size_t i = 0, n = list.entries.size(); i < n; i = n, n = list.entries.size()) {
+    if (n - i >= kFetchAheadFrom)
+      callRange<true>(list, i, n, step);
+    else
+      callRange<false>(list, i, n, step);
   }
 }
 

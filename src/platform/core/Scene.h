@@ -157,19 +157,28 @@ class Scene {
       std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
   using TagIndex = std::unordered_map<std::string, SceneTagEntry, StringHash, std::equal_to<>>;
 
-  /// The components of one step in the order they were listed, each beside whether the
-  /// frame calls it now (started, enabled, active, not destroyed). The flags are kept up to
-  /// date when those change, so a steady frame reads a dense array and touches only the
-  /// components it calls.
+  /// The components of one step in the order they were listed, each entry the component's
+  /// address with its lowest bit set when the frame calls it now (started, enabled, active,
+  /// not destroyed; components are at least 8-byte aligned, so the bit is free). The bits
+  /// are kept up to date when those change, so a steady frame reads one dense array in
+  /// order and touches only the components it calls.
   struct DispatchList {
-    std::vector<Component*> components;
-    std::vector<std::uint8_t> ready;
+    static constexpr std::uintptr_t kReady = 1;
+    std::vector<std::uintptr_t> entries;  // 0: a removed component, until `compact`
     void add(Component& c, std::uint32_t& index);
+    void setReady(std::uint32_t index, bool ready) {
+      entries[index] = (entries[index] & ~kReady) | (ready ? kReady : 0);
+    }
+    static Component* component(std::uintptr_t entry) {
+      return reinterpret_cast<Component*>(entry & ~kReady);
+    }
     /// Drops the removed components, keeping the order and each one's index.
     void compact(unsigned step);
   };
   template <class Step>
   void dispatch(DispatchList& list, Step step);
+  template <bool kFetchAhead, class Step>
+  void callRange(DispatchList& list, size_t first, size_t last, Step step);
 
   Runtime& runtime_;
   std::string name_;

@@ -401,6 +401,11 @@ TEST(Lifecycle, WhatAStepChangesDecidesWhoseStepsRunLaterInThatSamePass) {
          counter(s, "B").setEnabled(true);
        },
        1, 1},
+      {"many components added before it is reached, so the lists grow and move",
+       [](Scene& s) {
+         for (int i = 0; i < 500; ++i) s.createObject("New").addComponent<Counter>();
+       },
+       1, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -421,7 +426,11 @@ TEST(Lifecycle, WhatAStepChangesDecidesWhoseStepsRunLaterInThatSamePass) {
       EXPECT_EQ(c->updates, 2 + k.updatesOfB);
       EXPECT_EQ(c->afterUpdates, 2 + k.afterUpdatesOfB);
     }
-    EXPECT_EQ(counter(s, "C").updates, 3);  // the one after it runs on
+    EXPECT_EQ(counter(s, "C").updates, 3);         // the one after it runs on
+    if (SceneObject* added = s.findPath("New")) {  // starts in the next frame
+      EXPECT_EQ(added->getComponent<Counter>()->updates, 0);
+      EXPECT_EQ(added->getComponent<Counter>()->afterUpdates, 0);
+    }
   }
 }
 
