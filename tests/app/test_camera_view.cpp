@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "PlayThroughs.h"
 #include "app/Commands.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -132,15 +133,13 @@ struct Findings {
 };
 
 /// Checks each frame of a run as it plays.
-class CameraCheck : public RunView {
+class CameraCheck {
  public:
   CameraCheck(Runtime& rt, Findings& f) : rt_(rt), f_(f) {}
-  bool frame() override {
+  void frame() {
     ++f_.frames;
     if (Scene* scene = rt_.scene()) check(*scene);
-    return true;
   }
-  bool finish(std::string&) override { return true; }
 
  private:
   void check(Scene& scene) {
@@ -275,28 +274,20 @@ class CameraCheck : public RunView {
   double lastAim_ = -1e9;
 };
 
-std::vector<std::string> playThroughs() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(SF_SCENARIOS)) {
-    const std::string name = e.path().stem().string();
-    if (name.rfind("playthrough_", 0) == 0 && e.path().extension() == ".yaml")
-      names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct CameraView : ::testing::TestWithParam<std::string> {};
 
 TEST_P(CameraView, StaysOutOfWallsAndShowsWhatThePlayerFights) {
   Findings f;
-  RunOptions run;
-  run.scenarios = {std::filesystem::path(SF_SCENARIOS) / (GetParam() + ".yaml")};
-  std::ostringstream out, err;
-  const int status = runCommand(run, out, err, [&f](Runtime& rt, std::string&) {
-    return std::unique_ptr<RunView>(new CameraCheck(rt, f));
-  });
-  ASSERT_EQ(status, 0) << out.str() << err.str();
+  std::unique_ptr<CameraCheck> check;
+  std::string log;
+  const int status = sf::testing::playFrames(
+      std::filesystem::path(SF_SCENARIOS) / (GetParam() + ".yaml"),
+      [&](Runtime& rt) {
+        if (!check) check = std::make_unique<CameraCheck>(rt, f);
+        check->frame();
+      },
+      log);
+  ASSERT_EQ(status, 0) << log;
   EXPECT_GT(f.followFrames, 0) << "the follow camera was never on";
   std::ostringstream summary;
   summary << f.followFrames << " of " << f.frames << " frames on the follow camera, "
@@ -310,7 +301,8 @@ TEST_P(CameraView, StaysOutOfWallsAndShowsWhatThePlayerFights) {
   EXPECT_EQ(f.hiddenEnemyFrames, 0) << summary.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayThroughs, CameraView, ::testing::ValuesIn(playThroughs()),
+INSTANTIATE_TEST_SUITE_P(PlayThroughs, CameraView,
+                         ::testing::ValuesIn(sf::testing::playThroughs(SF_SCENARIOS)),
                          [](const auto& info) { return info.param.substr(12); });
 
 }  // namespace

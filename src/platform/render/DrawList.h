@@ -78,11 +78,13 @@ struct UiItem {
 
 /// Where the pointer reaches an element: a button (clicked) or an element whose components
 /// hear pointer gestures (an on-screen stick). Later targets lie on top. A target without an
-/// object is a panel: it takes the pointer so that nothing under it hears it.
+/// object is a panel: it takes the pointer so that nothing under it hears it; `panel` is then
+/// the element whose backing it is.
 struct UiTarget {
   ScreenRect rect;
   SceneObject* object = nullptr;
   bool button = false;
+  const SceneObject* panel = nullptr;
 };
 
 struct DrawList {

@@ -176,8 +176,10 @@ void DrawListBuilder::build(Scene& scene, int width, int height, DrawList& out) 
   }
   addFeedback(out);
   if (!covered_ && !cutScene_) addPlayerHud(out);
+  groups_.clear();
   for (SceneObject* root : scene.roots())
     if (root->activeInHierarchy()) findCanvases(*root, out);
+  leaveOffCovered(out);
 }
 
 // --- camera and light ------------------------------------------------------------------------
@@ -561,7 +563,52 @@ void DrawListBuilder::layoutCanvas(SceneObject& canvas, DrawList& out) {
   scale_ = canvasScale(c.referenceResolution, window_);
   out.uiScale = scale_;
   LayoutRect screen{Vec2{0.0f}, window_};
+  const SceneObject* outer = canvas_;
+  canvas_ = &canvas;
   layoutChildren(canvas, screen, false, out);
+  canvas_ = outer;
+}
+
+void DrawListBuilder::coverEarlierGroups(const SceneObject& element, const ScreenRect& panel,
+                                         const DrawList& out) {
+  // The panel's own group is the last one begun; it lies over the ones laid out before it.
+  if (groups_.empty()) return;
+  // A dialogue that holds the player's input still makes the controls under it dead ones.
+  // The lock is told by its type's name: the kit that holds it lies above the draw list.
+  bool holdsInput = false;
+  for (const auto& c : element.components())
+    holdsInput = holdsInput || (c->enabled() && c->type().name == "InputLock");
+  const size_t own = groups_.size() - 1;
+  for (size_t g = 0; g < own; ++g) {
+    Group& group = groups_[g];
+    for (size_t t = group.firstTarget; t < group.endTarget && !group.hidden; ++t) {
+      const UiTarget& under = out.targets[t];
+      const ScreenRect& r = under.rect;
+      group.hidden = (holdsInput || under.panel) && r.x < panel.x + panel.w &&
+                     panel.x < r.x + r.w && r.y < panel.y + panel.h && panel.y < r.y + r.h;
+    }
+  }
+}
+
+void DrawListBuilder::leaveOffCovered(DrawList& out) const {
+  // Keeps the items and targets outside the hidden groups' ranges, in order.
+  size_t ui = 0, targets = 0, readUi = 0, readTargets = 0;
+  auto keep = [](auto& list, size_t& write, size_t& read, size_t until) {
+    for (; read < until; ++read, ++write)
+      if (write != read) list[write] = list[read];
+  };
+  for (const Group& g : groups_) {
+    if (!g.hidden) continue;
+    keep(out.ui, ui, readUi, g.firstItem);
+    keep(out.targets, targets, readTargets, g.firstTarget);
+    readUi = g.endItem;
+    readTargets = g.endTarget;
+  }
+  if (readUi == ui && readTargets == targets) return;  // nothing hidden
+  keep(out.ui, ui, readUi, out.ui.size());
+  keep(out.targets, targets, readTargets, out.targets.size());
+  out.ui.resize(ui);
+  out.targets.resize(targets);
 }
 
 void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect, bool fill,
@@ -598,7 +645,15 @@ void DrawListBuilder::layoutChildren(SceneObject& parent, const LayoutRect& rect
       r.size = Vec2{w, h};
       top -= h + kColumnGap * scale_;
     }
+    if (&parent != canvas_) {
+      layoutElement(*child, r, out);
+      continue;
+    }
+    // A canvas's own element is a group that a panel laid out after it may leave off.
+    groups_.push_back({out.ui.size(), out.targets.size(), 0, 0, false});
     layoutElement(*child, r, out);
+    groups_.back().endItem = out.ui.size();
+    groups_.back().endTarget = out.targets.size();
   }
 }
 
@@ -741,8 +796,10 @@ void DrawListBuilder::drawElement(SceneObject& element, const LayoutRect& rect,
     out.ui.push_back(r);
     // A panel (a backing with elements on it) takes the pointer inside it: a touch on it
     // never reaches a control drawn under it. Its own elements lie on top and still hear it.
-    if (!button && !element.children().empty() && image->alpha > 0.0f)
-      out.targets.push_back({screen, nullptr, false});
+    if (!button && !element.children().empty() && image->alpha > 0.0f) {
+      coverEarlierGroups(element, screen, out);
+      out.targets.push_back({screen, nullptr, false, &element});
+    }
   }
   if (button && button->enabled()) {
     if (!image) {

@@ -26,7 +26,11 @@
 // an aim canvas's reticle is a cross, green when the aim is valid and red when not. A
 // GoalLine shows on a dark strip. While a covering panel shows (an outcome panel, the end),
 // the HUD leaves off: the aim canvas with the ammunition, the goal line, health and minimap;
-// while a cut-scene's camera shows the scene, the player's health and minimap do.
+// while a cut-scene's camera shows the scene, the player's health and minimap do. A panel
+// (a backing with elements on it) never lies over another one: a canvas's element laid out
+// before it with a panel under it is left off, whole, while it shows; a dialogue panel that
+// holds the player's input (an InputLock) leaves off in the same way the groups of controls
+// it lies over, which are dead while it shows.
 //
 // Options: `debug` adds the overlay (collider outlines, triggers, navigation paths, each
 // animator's state above its object); `topView` looks straight down on the whole level with
@@ -79,6 +83,10 @@ class DrawListBuilder {
   const ScreenRect& minimapRect() const { return minimapRect_; }
   /// Where the minimap of the last frame shows a world point (its centre is the player).
   Vec2 minimapPoint(const Vec3& world) const;
+  /// The player's health strip on screen in the last frame (empty when none was drawn).
+  const ScreenRect& healthRect() const { return healthRect_; }
+  /// The goal line's strip on screen in the last frame (empty when none was drawn).
+  const ScreenRect& goalRect() const { return goalRect_; }
 
  private:
   void buildCamera(Scene& scene, DrawList& out);
@@ -93,6 +101,12 @@ class DrawListBuilder {
   void addDebug(Scene& scene, DrawList& out);
   void addMap(Scene& scene, DrawList& out);
   void layoutCanvas(SceneObject& canvas, DrawList& out);
+  /// Marks the groups laid out before the current one that the panel `element` (on screen at
+  /// `panel`) leaves off: those with a panel under it, and, when it holds the player's input
+  /// (a dialogue), those with a control under it.
+  void coverEarlierGroups(const SceneObject& element, const ScreenRect& panel, const DrawList& out);
+  /// Takes the items and targets of the groups marked covered out of the list.
+  void leaveOffCovered(DrawList& out) const;
   void layoutElement(SceneObject& element, const LayoutRect& rect, DrawList& out);
   /// Where a speech bubble stands over its speaker (see UiLayout::follow).
   LayoutRect followSpeaker(const UiLayout& layout, const SceneObject& speaker, LayoutRect r,
@@ -164,7 +178,7 @@ class DrawListBuilder {
   std::vector<Spark> sparks_;
   std::vector<const SceneObject*> icons_;
   std::vector<Vec3> mapShapes_;  // four corners (x, z) per static footprint
-  ScreenRect minimapRect_;
+  ScreenRect minimapRect_, healthRect_, goalRect_;
   Vec2 minimapCentre_{0.0f};
   float minimapScale_ = 0.0f;  // pixels per metre
   Quat minimapTurn_ = math::kIdentity;
@@ -173,6 +187,13 @@ class DrawListBuilder {
   const AimReticle* aim_ = nullptr;  // of the aim canvas being laid out
 
   float scale_ = 1.0f;
+  /// A canvas's own element in the frame's user interface: its items and targets.
+  struct Group {
+    size_t firstItem, firstTarget, endItem, endTarget;
+    bool hidden;
+  };
+  std::vector<Group> groups_;
+  const SceneObject* canvas_ = nullptr;  // the canvas being laid out
   /// The speaker's place found for the element being laid out (followSpeaker).
   struct Follow {
     bool shown = false, onScreen = false;

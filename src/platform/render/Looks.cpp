@@ -160,7 +160,7 @@ void DrawListBuilder::beginLooks(Scene& scene) {
   covered_ = false;
   player_ = scene.findWithTag("Player");
   playerTrack_ = nullptr;
-  minimapRect_ = ScreenRect{};
+  minimapRect_ = healthRect_ = goalRect_ = ScreenRect{};
 }
 
 void DrawListBuilder::endLooks(Scene& scene, DrawList& out) {
@@ -494,6 +494,7 @@ void DrawListBuilder::addPlayerHud(DrawList& out) {
   // Health, top left beside the ammunition.
   if (t.hasVitals && t.maxHealth > 0.0f) {
     ScreenRect back{272.0f * s, 30.0f * s, 290.0f * s, 44.0f * s};
+    healthRect_ = back;
     out.ui.push_back(rectItem(back, kStrip));
     out.ui.push_back(textItem({back.x, back.y, 46.0f * s, back.h}, kHealthLabel, 20.0f * s,
                               Vec4{1.0f}, TextAlignment::Left));
@@ -616,6 +617,7 @@ void DrawListBuilder::addGoalLine(const GoalLine& goal, const ScreenRect& rect, 
     out.ui.push_back(textItem(banner, goal.line(), big, withAlpha(kGoalText, fade)));
     return;
   }
+  goalRect_ = rect;
   out.ui.push_back(rectItem(rect, kStrip));
   out.ui.push_back(textItem(rect, goal.line(), size, kGoalText));
 }
