@@ -287,18 +287,19 @@ int bakeCommand(const std::filesystem::path& buildFile, std::ostream& out, std::
       continue;
     }
     const std::filesystem::path file = session->build().bakedMeshPath(name);
-    std::string message;
-    switch (NavigationSystem::bake(*scene, file, message)) {
+    std::string summary;
+    Diagnostics bakeDiags;
+    switch (NavigationSystem::bake(*scene, file, summary, bakeDiags)) {
       case NavigationSystem::BakeResult::NoNavigation:
         break;
       case NavigationSystem::BakeResult::UpToDate:
         out << name << ": " << file.string() << " is up to date\n";
         break;
       case NavigationSystem::BakeResult::Written:
-        out << name << ": wrote " << file.string() << " (" << message << ")\n";
+        out << name << ": wrote " << file.string() << " (" << summary << ")\n";
         break;
       case NavigationSystem::BakeResult::Failed:
-        err << name << ": navigation mesh not baked: " << message << "\n";
+        err << name << ": navigation mesh not baked: " << bakeDiags.formatOneLine() << "\n";
         status = 1;
         break;
     }

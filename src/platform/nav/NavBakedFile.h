@@ -1,7 +1,8 @@
 #pragma once
 // The baked navigation mesh file: its format, written from a tile of Detour data, and read
 // back only when every field and every count and index of the tile check out, so that no
-// file can make Detour or a query read outside the data. Private to platform/nav.
+// file can make Detour or a query read outside the data. Private to platform/nav and its
+// fuzz target.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/core/Diagnostics.h"
 
 namespace sf {
 
@@ -39,9 +43,11 @@ struct Fnv {
 
 /// A baked file of `key` holding `tile` (Detour's data of the mesh's single tile).
 std::vector<std::uint8_t> writeBakedFile(std::uint64_t key, std::span<const std::uint8_t> tile);
-/// The tile data inside `bytes` when they are a sound baked file of `key`; nothing, with
-/// `error` saying why, otherwise.
+/// The tile data inside `bytes` when they are a sound baked file of `key`. Otherwise nothing,
+/// and one diagnostic in `diags` naming `file`, the byte offset of the first fault and, when
+/// it lies in the file's own header, the field there.
 std::optional<std::span<const std::uint8_t>> readBakedFile(std::span<const std::uint8_t> bytes,
-                                                           std::uint64_t key, std::string& error);
+                                                           std::uint64_t key, std::string_view file,
+                                                           Diagnostics& diags);
 
 }  // namespace sf

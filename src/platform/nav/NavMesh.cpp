@@ -332,12 +332,18 @@ NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
 bool NavMesh::build(const NavGeometry& geometry, const NavMeshSettings& settings,
-                    std::string* error) {
+                    Diagnostics& diags) {
   clear();
   impl_->settings = settings;
   std::string message = impl_->build(geometry);
-  if (error) *error = message;
-  return message.empty();
+  if (message.empty()) return true;
+  diags.add({}, 0, 0, {}, std::move(message));
+  return false;
+}
+
+bool NavMesh::build(const NavGeometry& geometry, const NavMeshSettings& settings) {
+  Diagnostics ignored;
+  return build(geometry, settings, ignored);
 }
 
 void NavMesh::clear() {
@@ -379,16 +385,17 @@ std::vector<std::uint8_t> NavMesh::bake(std::uint64_t key) const {
 }
 
 bool NavMesh::loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
-                        const NavMeshSettings& settings, std::string* error) {
+                        const NavMeshSettings& settings, std::string_view file,
+                        Diagnostics& diags) {
   clear();
   impl_->settings = settings;
   auto refuse = [&](std::string why) {
-    if (error) *error = std::move(why);
+    diags.add(std::string(file), 0, 0, {}, std::move(why));
     return false;
   };
-  std::string why;
-  const std::optional<std::span<const std::uint8_t>> found = readBakedFile(bytes, key, why);
-  if (!found) return refuse(why);
+  const std::optional<std::span<const std::uint8_t>> found =
+      readBakedFile(bytes, key, file, diags);
+  if (!found) return false;
   const std::span<const std::uint8_t> tile = *found;
   dtMeshHeader header;
   std::memcpy(&header, tile.data(), sizeof header);
@@ -403,6 +410,12 @@ bool NavMesh::loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
     return refuse(bad + " refused the file");
   }
   return true;
+}
+
+bool NavMesh::loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
+                        const NavMeshSettings& settings) {
+  Diagnostics ignored;
+  return loadBaked(bytes, key, settings, {}, ignored);
 }
 
 bool NavMesh::isBuilt() const { return impl_->query != nullptr; }

@@ -7,8 +7,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/core/Diagnostics.h"
 #include "platform/core/Math.h"
 #include "platform/core/NavMeshSettings.h"
 
@@ -43,10 +45,12 @@ class NavMesh {
   NavMesh& operator=(NavMesh&&) noexcept;
 
   /// Replaces the mesh with one built from `geometry`. On failure the mesh is left empty,
-  /// false is returned and `error` (when given) says why: no geometry, bad settings, no
-  /// walkable surface, or an area too large for the cell size.
-  bool build(const NavGeometry& geometry, const NavMeshSettings& settings = {},
-             std::string* error = nullptr);
+  /// false is returned and a diagnostic in `diags` says why: no geometry, bad settings, no
+  /// walkable surface, or an area too large for the cell size. The geometry is no file, so
+  /// the diagnostic names none; callers say which scene it came from.
+  bool build(const NavGeometry& geometry, const NavMeshSettings& settings, Diagnostics& diags);
+  /// The same, for callers that need no reason.
+  bool build(const NavGeometry& geometry, const NavMeshSettings& settings = {});
   void clear();
   bool isBuilt() const;
 
@@ -55,11 +59,15 @@ class NavMesh {
   static std::uint64_t key(const NavGeometry& geometry, const NavMeshSettings& settings);
   /// The built mesh as the bytes of a baked file keyed by `key`; empty when not built.
   std::vector<std::uint8_t> bake(std::uint64_t key) const;
-  /// Replaces the mesh with the one baked in `bytes`, when they are a sound baked file of
-  /// `key`. Anything else (another key, another format, a cut or damaged file) leaves the
-  /// mesh empty, returns false and says why in `error`; no byte of it is trusted unchecked.
+  /// Replaces the mesh with the one baked in `bytes` (read from `file`), when they are a
+  /// sound baked file of `key`. Anything else (another key, another format, a cut or damaged
+  /// file) leaves the mesh empty, returns false and adds a diagnostic naming `file` and the
+  /// byte offset at fault to `diags`; no byte of it is trusted unchecked.
   bool loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
-                 const NavMeshSettings& settings, std::string* error = nullptr);
+                 const NavMeshSettings& settings, std::string_view file, Diagnostics& diags);
+  /// The same, for callers that need no reason.
+  bool loadBaked(std::span<const std::uint8_t> bytes, std::uint64_t key,
+                 const NavMeshSettings& settings);
   const NavMeshSettings& settings() const;
   size_t polygonCount() const;
 

@@ -71,23 +71,25 @@ struct BakedMeshes {
 
 constexpr std::uintmax_t kMaxBakedFile = 64ull << 20;
 
-/// The bytes of a baked file; nothing, with `why`, when it is missing, not a regular file,
-/// unreadable or larger than any mesh. Reads at most the limit whatever the size reports.
-std::optional<std::vector<std::uint8_t>> readBaked(const std::string& path, std::string& why) {
+/// The bytes of a baked file; nothing, with a diagnostic naming `path`, when it is missing,
+/// not a regular file, unreadable or larger than any mesh. Reads at most the limit whatever
+/// the size reports.
+std::optional<std::vector<std::uint8_t>> readBaked(const std::string& path, Diagnostics& diags) {
+  auto refuse = [&](const char* why) {
+    diags.add(path, 0, 0, {}, why);
+    return std::nullopt;
+  };
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    why = "no baked file";
-    return std::nullopt;
+    return refuse("no baked file");
   }
   if (!std::filesystem::is_regular_file(status)) {
-    why = "not a regular file";
-    return std::nullopt;
+    return refuse("not a regular file");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    why = "the baked file cannot be read";
-    return std::nullopt;
+    return refuse("the baked file cannot be read");
   }
   std::vector<std::uint8_t> bytes;
   char buffer[1 << 16];
@@ -95,13 +97,11 @@ std::optional<std::vector<std::uint8_t>> readBaked(const std::string& path, std:
     in.read(buffer, sizeof buffer);
     bytes.insert(bytes.end(), buffer, buffer + in.gcount());
     if (bytes.size() > kMaxBakedFile) {
-      why = "the baked file is too large";
-      return std::nullopt;
+        return refuse("the baked file is too large");
     }
   }
   if (in.bad()) {
-    why = "the baked file cannot be read";
-    return std::nullopt;
+    return refuse("the baked file cannot be read");
   }
   return bytes;
 }
@@ -118,7 +118,7 @@ NavGeometry NavigationSystem::collectGeometry(const Scene& scene) {
 }
 
 std::optional<NavGeometry> NavigationSystem::collectBakedGeometry(const Scene& scene,
-                                                                  std::string& error) {
+                                                                  Diagnostics& diags) {
   ShownOverrides overrides;
   if (scene.navigation) {
     for (const auto& [field, paths, shown] :
@@ -127,7 +127,8 @@ std::optional<NavGeometry> NavigationSystem::collectBakedGeometry(const Scene& s
       for (const std::string& path : *paths) {
         const SceneObject* object = scene.findPath(path);
         if (!object) {
-          error = std::string("navigation.") + field + ": no object at '" + path + "'";
+          diags.add({}, 0, 0, {std::string("navigation.") + field, {}, {}},
+                    "no object at '" + path + "'");
           return std::nullopt;
         }
         overrides[object] = shown;
@@ -148,41 +149,42 @@ void NavigationSystem::build() {
   auto& known = scene_.runtime().service<BakedMeshes>().byKey;
   if (auto it = known.find(key); it != known.end() && mesh_.loadBaked(it->second, key, settings))
     return;
-  std::string why;
+  Diagnostics notTaken;  // why the baked file was not taken, for the note below
   if (!request.bakedFile.empty()) {
-    if (auto bytes = readBaked(request.bakedFile, why);
-        bytes && mesh_.loadBaked(*bytes, key, settings, &why)) {
+    if (auto bytes = readBaked(request.bakedFile, notTaken);
+        bytes && mesh_.loadBaked(*bytes, key, settings, request.bakedFile, notTaken)) {
       known[key] = std::move(*bytes);
       return;
     }
   }
-  std::string error;
-  if (!mesh_.build(geometry, settings, &error)) {
+  Diagnostics failed;
+  if (!mesh_.build(geometry, settings, failed)) {
     scene_.runtime().log().error("navigation mesh of scene " + scene_.name() +
-                                 " not built: " + error);
+                                 " not built: " + failed.formatOneLine());
     return;
   }
   known[key] = mesh_.bake(key);
   if (!request.bakedFile.empty())
     scene_.runtime().log().note("navigation mesh of scene " + scene_.name() + " built at load: " +
-                                request.bakedFile + ": " + why + " (streetfall bake writes it)");
+                                notTaken.formatOneLine() + " (streetfall bake writes it)");
 }
 
 NavigationSystem::BakeResult NavigationSystem::bake(const Scene& scene,
                                                     const std::filesystem::path& file,
-                                                    std::string& message) {
+                                                    std::string& summary, Diagnostics& diags) {
   if (!scene.navigation) return BakeResult::NoNavigation;
-  const std::optional<NavGeometry> geometry = collectBakedGeometry(scene, message);
+  const std::optional<NavGeometry> geometry = collectBakedGeometry(scene, diags);
   if (!geometry) return BakeResult::Failed;
   const NavMeshSettings& settings = *scene.navigation;
   const std::uint64_t key = NavMesh::key(*geometry, settings);
   NavMesh mesh;
-  if (!mesh.build(*geometry, settings, &message)) return BakeResult::Failed;
+  if (!mesh.build(*geometry, settings, diags)) return BakeResult::Failed;
   const std::vector<std::uint8_t> bytes = mesh.bake(key);
   // Compared byte for byte rather than by key, so that a file baked by an older builder is
   // replaced even where the key did not change.
-  std::string why;
-  if (auto old = readBaked(file.string(), why); old && *old == bytes) return BakeResult::UpToDate;
+  Diagnostics unreadable;  // a missing or unreadable old file is simply replaced
+  if (auto old = readBaked(file.string(), unreadable); old && *old == bytes)
+    return BakeResult::UpToDate;
   // Written aside and renamed over the old file, so a reader sees the old or the new one.
   std::filesystem::path temp = file;
   temp += ".tmp" + std::to_string(::getpid());
@@ -192,7 +194,7 @@ NavigationSystem::BakeResult NavigationSystem::bake(const Scene& scene,
               static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-      message = "cannot write " + temp.string();
+      diags.add({}, 0, 0, {}, "cannot write " + temp.string());
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
       return BakeResult::Failed;
@@ -201,11 +203,11 @@ NavigationSystem::BakeResult NavigationSystem::bake(const Scene& scene,
   std::error_code ec;
   std::filesystem::rename(temp, file, ec);
   if (ec) {
-    message = "cannot write " + file.string() + ": " + ec.message();
+    diags.add({}, 0, 0, {}, "cannot write " + file.string() + ": " + ec.message());
     std::filesystem::remove(temp, ec);
     return BakeResult::Failed;
   }
-  message =
+  summary =
       std::to_string(mesh.polygonCount()) + " polygons, " + std::to_string(bytes.size()) + " bytes";
   return BakeResult::Written;
 }

@@ -47,15 +47,15 @@ class NavigationSystem : public SceneSystem {
   static NavGeometry collectGeometry(const Scene& scene);
   /// The geometry a bake takes: the scene's as it holds it now, with the objects its
   /// navigation request names in `bakeShown` shown and in `bakeHidden` hidden. Nothing,
-  /// with `error`, when a path names no object.
-  static std::optional<NavGeometry> collectBakedGeometry(const Scene& scene, std::string& error);
+  /// with a diagnostic in `diags` naming the field, when a path names no object.
+  static std::optional<NavGeometry> collectBakedGeometry(const Scene& scene, Diagnostics& diags);
 
   enum class BakeResult { NoNavigation, UpToDate, Written, Failed };
   /// Builds the mesh of `scene` (from collectBakedGeometry) and writes it to `file` as a
-  /// baked mesh, unless the file already holds exactly those bytes. `message` gives the
-  /// mesh's size when written, the reason on failure.
+  /// baked mesh, unless the file already holds exactly those bytes. `summary` gives the
+  /// mesh's size when written; on failure `diags` says why.
   static BakeResult bake(const Scene& scene, const std::filesystem::path& file,
-                         std::string& message);
+                         std::string& summary, Diagnostics& diags);
 
   /// Moves every enabled agent on an active object, by `dt` seconds of scaled time.
   void frameAgents(double dt) override;

@@ -1,10 +1,14 @@
 // Baked navigation meshes: the key, the file's checks, and a scene that loads its mesh from
 // the file beside it or builds it when that file is missing or stale.
 
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include <unistd.h>
@@ -42,8 +46,9 @@ TEST(NavBake, ALoadedMeshAnswersAsTheBuiltOne) {
   std::vector<std::uint8_t> bytes = bakedGroundWithWall(built);
   ASSERT_FALSE(bytes.empty());
   NavMesh loaded;
-  std::string error;
-  ASSERT_TRUE(loaded.loadBaked(bytes, kKey, {}, &error)) << error;
+  Diagnostics diags;
+  ASSERT_TRUE(loaded.loadBaked(bytes, kKey, {}, "level.navmesh", diags)) << diags.format();
+  EXPECT_TRUE(diags.empty());
   EXPECT_EQ(loaded.polygonCount(), built.polygonCount());
   for (const auto& [from, to] : std::vector<std::pair<Vec3, Vec3>>{
            {{-5, 0, 0}, {5, 0, 0}}, {{-8, 0, -8}, {8, 0, 8}}, {{0, 0, -9}, {0, 0, 9}}}) {
@@ -82,45 +87,73 @@ TEST(NavBake, AnythingButASoundFileOfTheSameKeyIsRefused) {
     std::function<void(std::vector<std::uint8_t>&)> damage;
     std::uint64_t key;
     const char* reason;
+    const char* where;  // the byte at fault
+    const char* field;  // its field, when it lies in the file's own header
   };
+  // The first polygon follows the tile's header and its vertices.
+  dtMeshHeader header;
+  std::memcpy(&header, good.data() + 40, sizeof header);
+  const size_t polygon = 40 + sizeof header + 12 * static_cast<size_t>(header.vertCount);
+  const std::string polygonAt = "byte " + std::to_string(polygon);
   const Case cases[] = {
-      {"empty", [](auto& b) { b.clear(); }, kKey, "shorter than its header"},
-      {"header cut", [](auto& b) { b.resize(20); }, kKey, "shorter than its header"},
-      {"other magic", [](auto& b) { b[0] = 'X'; }, kKey, "not a baked navigation mesh"},
-      {"other version", [](auto& b) { b[8] = 99; }, kKey, "another format version"},
-      {"other key", [](auto&) {}, kKey + 1, "other geometry or settings"},
-      {"data cut", [](auto& b) { b.resize(b.size() - 4); }, kKey, "size does not match"},
-      {"data longer", [](auto& b) { b.push_back(0); }, kKey, "size does not match"},
-      {"huge size", [](auto& b) { putU64(b, 24, ~0ull); }, kKey, "size does not match"},
-      {"a flipped byte", [](auto& b) { b[b.size() / 2] ^= 0x40; }, kKey, "checksum"},
+      {"empty", [](auto& b) { b.clear(); }, kKey, "shorter than its header", "byte 0", ""},
+      {"header cut", [](auto& b) { b.resize(20); }, kKey, "shorter than its header", "byte 20",
+       ""},
+      {"other magic", [](auto& b) { b[0] = 'X'; }, kKey, "not a baked navigation mesh", "byte 0",
+       "magic"},
+      {"other version", [](auto& b) { b[8] = 99; }, kKey, "another format version", "byte 8",
+       "version"},
+      {"other key", [](auto&) {}, kKey + 1, "other geometry or settings", "byte 16", "key"},
+      {"data cut", [](auto& b) { b.resize(b.size() - 4); }, kKey, "size does not match",
+       "byte 24", "size"},
+      {"data longer", [](auto& b) { b.push_back(0); }, kKey, "size does not match", "byte 24",
+       "size"},
+      {"huge size", [](auto& b) { putU64(b, 24, ~0ull); }, kKey, "size does not match",
+       "byte 24", "size"},
+      {"a flipped byte", [](auto& b) { b[b.size() / 2] ^= 0x40; }, kKey, "checksum", "byte 32",
+       "checksum"},
       {"tile magic",
        [](auto& b) {
          b[40] ^= 1;
          resum(b);
        },
-       kKey, "wrong magic"},
+       kKey, "wrong magic", "byte 40", ""},
       {"tile version",
        [](auto& b) {
          b[44] ^= 1;
          resum(b);
        },
-       kKey, "wrong version"},
+       kKey, "wrong version", "byte 44", ""},
       {"vertex count",
        [](auto& b) {
          b[40 + 28] += 1;
          resum(b);
        },
-       kKey, "size does not match"},
+       kKey, "size does not match", "byte 40", ""},
+      {"a polygon's first vertex",
+       [&](auto& b) {
+         b[polygon + offsetof(dtPoly, verts)] = 0xff;
+         b[polygon + offsetof(dtPoly, verts) + 1] = 0xff;
+         resum(b);
+       },
+       kKey, "names a vertex outside the tile", polygonAt.c_str(), ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> bytes = good;
     c.damage(bytes);
     NavMesh mesh;
-    std::string error;
-    EXPECT_FALSE(mesh.loadBaked(bytes, c.key, {}, &error)) << c.name;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
-    EXPECT_FALSE(mesh.isBuilt()) << c.name;
-    EXPECT_FALSE(mesh.nearestPoint({0, 0, 0})) << c.name;
+    Diagnostics diags;
+    EXPECT_FALSE(mesh.loadBaked(bytes, c.key, {}, "levels/level4.navmesh", diags));
+    ASSERT_EQ(diags.count(), 1u) << diags.format();
+    const Diagnostic& d = diags.all()[0];
+    EXPECT_EQ(d.file, "levels/level4.navmesh");
+    EXPECT_EQ(d.line, 0) << "a binary file has no lines";
+    EXPECT_NE(d.message.find(c.reason), std::string::npos) << d.message;
+    EXPECT_EQ(d.where, c.where);
+    EXPECT_EQ(d.field, c.field);
+    EXPECT_FALSE(mesh.isBuilt());
+    EXPECT_FALSE(mesh.nearestPoint({0, 0, 0}));
   }
 }
 
@@ -187,12 +220,14 @@ TEST(NavBake, ASceneUsesItsBakedFileAndBuildsWhenItIsMissingOrStale) {
   EXPECT_EQ(t.rt.log().notes().size(), 1u) << "a reload takes the mesh it already has";
 
   // Baked: a fresh runtime loads it without building.
-  std::string message;
-  ASSERT_EQ(NavigationSystem::bake(*t.rt.scene(), t.file, message),
+  std::string summary;
+  Diagnostics diags;
+  ASSERT_EQ(NavigationSystem::bake(*t.rt.scene(), t.file, summary, diags),
             NavigationSystem::BakeResult::Written)
-      << message;
-  EXPECT_EQ(NavigationSystem::bake(*t.rt.scene(), t.file, message),
+      << diags.format();
+  EXPECT_EQ(NavigationSystem::bake(*t.rt.scene(), t.file, summary, diags),
             NavigationSystem::BakeResult::UpToDate);
+  EXPECT_TRUE(diags.empty()) << diags.format();
   {
     BakedScene fresh;
     fresh.file = t.file;
@@ -218,6 +253,37 @@ TEST(NavBake, ASceneUsesItsBakedFileAndBuildsWhenItIsMissingOrStale) {
     ASSERT_EQ(odd.rt.log().notes().size(), 1u);
     EXPECT_NE(odd.rt.log().notes()[0].find("not a regular file"), std::string::npos);
   }
+}
+
+TEST(NavBake, ADamagedBakedFileIsNamedWithTheByteAtFault) {
+  BakedScene baker;
+  ASSERT_TRUE(baker.load());
+  std::string summary;
+  Diagnostics diags;
+  ASSERT_EQ(NavigationSystem::bake(*baker.rt.scene(), baker.file, summary, diags),
+            NavigationSystem::BakeResult::Written)
+      << diags.format();
+  std::vector<char> bytes;
+  {
+    std::ifstream in(baker.file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 100u);
+  bytes[bytes.size() / 2] ^= 0x40;
+  {
+    std::ofstream out(baker.file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  BakedScene damaged;
+  damaged.file = baker.file;
+  ASSERT_TRUE(damaged.load()) << "built instead";
+  ASSERT_EQ(damaged.rt.log().notes().size(), 1u);
+  EXPECT_EQ(damaged.rt.log().notes()[0],
+            "navigation mesh of scene s built at load: " + baker.file.string() +
+                ": byte 32, field 'checksum': the file is damaged (checksum) (streetfall bake "
+                "writes it)");
+  EXPECT_TRUE(damaged.rt.log().entries().empty());
 }
 
 // A level that shuts its gate and sends a crate off before its agents first need the mesh.
@@ -265,10 +331,11 @@ TEST(NavBake, ABakeTakesTheLevelAsItsAgentsFirstFindIt) {
     {
       GatedScene baker(where.file, c.shown, c.hidden);
       baker.start("s");
-      std::string message;
-      ASSERT_EQ(NavigationSystem::bake(*baker.rt.scene(), where.file, message),
+      std::string summary;
+      Diagnostics diags;
+      ASSERT_EQ(NavigationSystem::bake(*baker.rt.scene(), where.file, summary, diags),
                 NavigationSystem::BakeResult::Written)
-          << message;
+          << diags.format();
     }
     GatedScene level(where.file, c.shown, c.hidden);
     ASSERT_TRUE(level.play());
@@ -278,10 +345,11 @@ TEST(NavBake, ABakeTakesTheLevelAsItsAgentsFirstFindIt) {
 
   GatedScene typo(where.file, {"Gates"}, {});
   typo.start("s");
-  std::string message;
-  EXPECT_EQ(NavigationSystem::bake(*typo.rt.scene(), where.file, message),
+  std::string summary;
+  Diagnostics diags;
+  EXPECT_EQ(NavigationSystem::bake(*typo.rt.scene(), where.file, summary, diags),
             NavigationSystem::BakeResult::Failed);
-  EXPECT_EQ(message, "navigation.bakeShown: no object at 'Gates'");
+  EXPECT_EQ(diags.formatOneLine(), "navigation.bakeShown: no object at 'Gates'");
 }
 
 }  // namespace

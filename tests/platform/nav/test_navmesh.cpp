@@ -9,8 +9,8 @@ namespace {
 
 TEST(NavMesh, PathBendsAroundAWall) {
   NavMesh mesh;
-  std::string error;
-  ASSERT_TRUE(mesh.build(test::groundWithWall(), {}, &error)) << error;
+  Diagnostics diags;
+  ASSERT_TRUE(mesh.build(test::groundWithWall(), {}, diags)) << diags.format();
   std::vector<Vec3> path;
   ASSERT_TRUE(mesh.findPath({-5, 0, 0}, {5, 0, 0}, path));
   ASSERT_GE(path.size(), 3u);
@@ -73,10 +73,11 @@ TEST(NavMesh, BuildFailuresAreReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NavMesh mesh;
-    std::string error;
-    EXPECT_EQ(mesh.build(c.geometry, c.settings, &error), c.builds);
+    Diagnostics diags;
+    EXPECT_EQ(mesh.build(c.geometry, c.settings, diags), c.builds);
     EXPECT_EQ(mesh.isBuilt(), c.builds);
-    EXPECT_EQ(error.empty(), c.builds) << error;
+    EXPECT_EQ(diags.count(), c.builds ? 0u : 1u) << diags.format();
+    const std::string error = diags.formatOneLine();
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     std::vector<Vec3> path;
     EXPECT_EQ(mesh.findPath({-2, 0, 0}, {2, 0, 0}, path), c.builds);
