@@ -57,6 +57,20 @@ class WindowPlayTest : public ::testing::Test {
       recorder_ = std::make_unique<SessionRecorder>(scene, device, 60.0, session_->prefs());
     ASSERT_TRUE(session_->runtime().startScene(scene));
   }
+  // Ends the window's session (the game keeps class-wide instances) and plays the recorded
+  // file headless: every expectation in it must hold. The file goes once the test passed.
+  void replaysHeadless(const std::filesystem::path& file) {
+    recorder_.reset();
+    player_.reset();
+    session_.reset();
+    RunOptions run;
+    run.scenarios = {file};
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
+    EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();
+    if (!HasFailure()) std::filesystem::remove(file);
+  }
+
   void openRoom() {
     open(std::filesystem::path(SF_TEST_FIXTURES) / "window" / "build.yaml", "Room");
   }
@@ -533,15 +547,7 @@ TEST_F(WindowPlayTest, TheMouseTurnsTheViewAndTheRecordingReplaysIt) {
   ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
   const std::string schema = text.substr(prefix.size(), text.find('\n') - prefix.size());
   EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / schema)) << schema;
-  recorder_.reset();
-  player_.reset();
-  session_.reset();
-  RunOptions run;
-  run.scenarios = {file};
-  std::ostringstream out, err;
-  EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
-  EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();
-  if (!HasFailure()) std::filesystem::remove(file);
+  replaysHeadless(file);
 }
 
 TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
@@ -589,17 +595,8 @@ TEST_F(WindowPlayTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
                            "expect: {active: \"Canvas/PausePanel\"}", "field: currentHealth"})
     EXPECT_NE(text.find(step), std::string::npos) << step << "\n" << text;
 
-  // Headless, the file plays to the same end: every expectation holds. (The game keeps
-  // class-wide instances, so the window's session ends first.)
-  recorder_.reset();
-  player_.reset();
-  session_.reset();
-  RunOptions run;
-  run.scenarios = {file};
-  std::ostringstream out, err;
-  EXPECT_EQ(runCommand(run, out, err), 0) << out.str() << err.str();
-  EXPECT_NE(out.str().find(" 0 failed"), std::string::npos) << out.str();
-  if (!HasFailure()) std::filesystem::remove(file);
+  // Headless, the file plays to the same end: every expectation holds.
+  replaysHeadless(file);
 }
 
 }  // namespace
