@@ -1,33 +1,45 @@
 # Third-party libraries, all from Debian packages (see README for the list).
 find_package(PkgConfig REQUIRED)
 find_package(glm REQUIRED)
-pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
-find_package(SQLite3 REQUIRED)
 find_package(CLI11 REQUIRED)
 
-# Bullet: module mode only; the shipped config file names a library that is not installed.
-find_package(Bullet REQUIRED MODULE)
-if(NOT TARGET sf::bullet)
-  add_library(sf::bullet INTERFACE IMPORTED)
-  set_target_properties(sf::bullet PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${BULLET_INCLUDE_DIRS}"
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${BULLET_INCLUDE_DIRS}"
-    INTERFACE_LINK_LIBRARIES "${BULLET_LIBRARIES}")
+# Bullet and Recast/Detour built as static libraries from their Debian source packages
+# (scripts/libraries, which scripts/setup runs), one prefix each. With them every native
+# target links the same static physics and navigation code, and the headless program links
+# every library it uses into itself (see src/app), so it starts without loading the C++
+# library. Without them: Debian's shared libraries.
+set(SF_NATIVE_PREFIX "" CACHE STRING
+    "Prefixes of Bullet and Recast/Detour built as static libraries (scripts/libraries); empty: Debian's shared libraries")
+# The headless program links the C++ runtime statically when the libraries it links are
+# static too; the sanitizers' runtimes need the shared one.
+if(SF_NATIVE_PREFIX AND NOT SF_SANITIZE AND NOT SF_FUZZ)
+  set(SF_STATIC_PROGRAM ON)
+else()
+  set(SF_STATIC_PROGRAM OFF)
 endif()
 
-# Recast/Detour ship no CMake or pkg-config files.
-find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
-find_library(RECAST_LIBRARY Recast REQUIRED)
-find_library(DETOUR_LIBRARY Detour REQUIRED)
-if(NOT TARGET sf::recast)
-  add_library(sf::recast UNKNOWN IMPORTED)
-  set_target_properties(sf::recast PROPERTIES IMPORTED_LOCATION "${RECAST_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}"
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
-  add_library(sf::detour UNKNOWN IMPORTED)
-  set_target_properties(sf::detour PROPERTIES IMPORTED_LOCATION "${DETOUR_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}"
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/PrefixLibrary.cmake)
+if(SF_NATIVE_PREFIX)
+  sf_prefix_library(sf::bullet btBulletDynamicsCommon.h "${SF_NATIVE_PREFIX}" SUFFIX bullet
+                    LIBS BulletDynamics BulletCollision LinearMath)
+  sf_prefix_library(sf::recast Recast.h "${SF_NATIVE_PREFIX}" SUFFIX recastnavigation LIBS Recast)
+  sf_prefix_library(sf::detour DetourNavMesh.h "${SF_NATIVE_PREFIX}" SUFFIX recastnavigation LIBS Detour)
+  # libyaml and SQLite from their Debian packages' static archives; both need only the C
+  # and maths libraries.
+  find_path(SF_YAML_INCLUDE yaml.h REQUIRED)
+  find_library(SF_YAML_STATIC NAMES libyaml.a REQUIRED)
+  add_library(PkgConfig::YAML INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::YAML PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SF_YAML_INCLUDE}"
+    INTERFACE_LINK_LIBRARIES "${SF_YAML_STATIC}")
+  find_path(SF_SQLITE_INCLUDE sqlite3.h REQUIRED)
+  find_library(SF_SQLITE_STATIC NAMES libsqlite3.a REQUIRED)
+  add_library(SQLite::SQLite3 INTERFACE IMPORTED)
+  set_target_properties(SQLite::SQLite3 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${SF_SQLITE_INCLUDE}"
+    INTERFACE_LINK_LIBRARIES "${SF_SQLITE_STATIC};m")
+else()
+  pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
+  find_package(SQLite3 REQUIRED)
+  include(${CMAKE_CURRENT_LIST_DIR}/DebianSharedLibraries.cmake)
 endif()
 
 if(SF_TESTS)

@@ -3,32 +3,14 @@
 # the header-only GLM and CLI11 and stb's headers come from the system's Debian packages.
 set(SF_WEB_PREFIX "" CACHE STRING "Prefixes of the libraries built for wasm (scripts/web)")
 
-# Finds a header folder and libraries in the web prefixes only, never in the host's folders.
-function(sf_web_library target header)
-  cmake_parse_arguments(L "" "SUFFIX" "LIBS" ${ARGN})
-  string(MAKE_C_IDENTIFIER "${target}" id)
-  find_path(SF_WEB_${id}_INCLUDE ${header} PATHS ${SF_WEB_PREFIX} PATH_SUFFIXES include/${L_SUFFIX}
-            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  set(libs)
-  foreach(lib IN LISTS L_LIBS)
-    find_library(SF_WEB_${id}_${lib} NAMES ${lib} PATHS ${SF_WEB_PREFIX} PATH_SUFFIXES lib
-                 NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-    list(APPEND libs ${SF_WEB_${id}_${lib}})
-  endforeach()
-  add_library(${target} INTERFACE IMPORTED GLOBAL)
-  set_target_properties(${target} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${SF_WEB_${id}_INCLUDE}"
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${SF_WEB_${id}_INCLUDE}"
-    INTERFACE_LINK_LIBRARIES "${libs}")
-endfunction()
-
-sf_web_library(sf::bullet btBulletDynamicsCommon.h SUFFIX bullet
-               LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)
-sf_web_library(sf::recast Recast.h SUFFIX recastnavigation LIBS Recast)
-sf_web_library(sf::detour DetourNavMesh.h SUFFIX recastnavigation LIBS Detour)
-sf_web_library(PkgConfig::YAML yaml.h LIBS yaml)
-sf_web_library(SQLite::SQLite3 sqlite3.h LIBS sqlite3)
-sf_web_library(SDL2::SDL2 SDL.h SUFFIX SDL2 LIBS SDL2)
+include(${CMAKE_CURRENT_LIST_DIR}/PrefixLibrary.cmake)
+sf_prefix_library(sf::bullet btBulletDynamicsCommon.h "${SF_WEB_PREFIX}" SUFFIX bullet
+                  LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)
+sf_prefix_library(sf::recast Recast.h "${SF_WEB_PREFIX}" SUFFIX recastnavigation LIBS Recast)
+sf_prefix_library(sf::detour DetourNavMesh.h "${SF_WEB_PREFIX}" SUFFIX recastnavigation LIBS Detour)
+sf_prefix_library(PkgConfig::YAML yaml.h "${SF_WEB_PREFIX}" LIBS yaml)
+sf_prefix_library(SQLite::SQLite3 sqlite3.h "${SF_WEB_PREFIX}" LIBS sqlite3)
+sf_prefix_library(SDL2::SDL2 SDL.h "${SF_WEB_PREFIX}" SUFFIX SDL2 LIBS SDL2)
 
 # Header-only libraries from the host: only their own folders are put on the include path
 # (through links in the build tree), so no host system header reaches the wasm compiler.
