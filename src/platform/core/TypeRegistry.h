@@ -2,6 +2,10 @@
 // Component types by name, for the scene loader, `streetfall types` and scenarios.
 // Each module registers its types through one function (e.g. `registerPhysicsTypes`),
 // which the program calls at start-up; registering a type twice is harmless.
+//
+// A type registered by its class is known by name at once and described (its TypeInfo
+// built) only when it is first looked up or listed, so a run pays only for the types its
+// scenes use.
 
 #include <string>
 #include <string_view>
@@ -15,10 +19,15 @@ class TypeRegistry {
  public:
   static TypeRegistry& global();
 
+  /// The class's description, built when first asked for.
+  using Describe = const TypeInfo& (*)();
+
   template <class T>
   void add() {
-    add(T::staticType());
+    add(T::kTypeName, &T::staticType);
   }
+  /// A type by its name and the function that describes it (built on first use).
+  void add(std::string_view name, Describe describe);
   void add(const TypeInfo& type);
   const TypeInfo* find(std::string_view name) const;
   /// Every registered type, in name order.
@@ -26,7 +35,13 @@ class TypeRegistry {
   std::vector<std::string> names() const;
 
  private:
-  std::vector<const TypeInfo*> types_;
+  struct Entry {
+    std::string_view name;
+    Describe describe = nullptr;     // null for a type registered by its description
+    const TypeInfo* type = nullptr;  // set once described
+  };
+  static const TypeInfo& described(Entry& entry);
+  mutable std::vector<Entry> types_;
 };
 
 /// Registers the runtime's own core types (Component, Behaviour).

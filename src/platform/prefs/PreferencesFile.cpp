@@ -533,22 +533,13 @@ PreferencesStore::OpenResult PreferencesStore::prepareAndLoad(bool writable) {
 }
 
 void PreferencesStore::openMemory() {
+  // In memory the mirror is the whole store: a database of its own, which nothing else can
+  // see, would only copy it (and would cost a run SQLite's start-up). No writes, so no
+  // write can fail and writeCount() stays 0.
+  closeConnection();
+  values_.clear();
   path_.clear();
   readOnly_ = false;
-  sqlite3* raw = nullptr;
-  if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-      SQLITE_OK) {
-    db_.reset(raw);
-    if (sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        prepareAndLoad(true).outcome == Outcome::Opened) {
-      return;
-    }
-  } else {
-    sqlite3_close_v2(raw);
-  }
-  // Without even an in-memory database the mirror alone holds the values.
-  closeWith(Outcome::Refused, {});
-  say("preferences store: cannot open an in-memory database; values are kept without SQLite");
 }
 
 bool PreferencesStore::reopenForWrites(int busyMs) {

@@ -78,7 +78,8 @@ class PreferencesStore {
   /// Opens (creating if absent) the store at `path`. An empty path opens an in-memory
   /// store. The directory of `path` must exist (see defaultPath()).
   explicit PreferencesStore(const std::filesystem::path& path, Report report = {});
-  /// An in-memory store that nothing else sees and that is gone when it is destroyed.
+  /// An in-memory store that nothing else sees and that is gone when it is destroyed: its
+  /// values live in the mirror alone (no database is opened, writeCount() stays 0).
   static PreferencesStore inMemory(Report report = {});
 
   PreferencesStore(PreferencesStore&&) noexcept;
