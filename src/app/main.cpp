@@ -35,28 +35,34 @@ int main(int argc, char** argv) {
       "deterministic trace."};
   app.require_subcommand(1);
 
+  auto* runCmd = app.add_subcommand("run", "Play a scenario (or a scene) and print its trace.");
+  auto* playCmd = app.add_subcommand("play", "Play the game in a window.");
+  auto* checkCmd = app.add_subcommand(
+      "check", "Validate the build and every scene it names (default: the bundled game).");
+  auto* typesCmd = app.add_subcommand(
+      "types", "List the component types with their fields, operations and sequences.");
+  auto* schemaCmd = app.add_subcommand(
+      "schema", "Write the JSON Schemas of scene, asset, build and scenario files.");
+  auto* bakeCmd = app.add_subcommand(
+      "bake", "Write the baked navigation mesh of every scene that asks for one, beside it.");
+  auto* demoCmd = app.add_subcommand("demo", "Play the bundled demo and tell it as it happens.");
+
+  // When the command line starts with a subcommand, only that one gets its options: the
+  // parser can reach no other (exactly one is taken, and the first word takes it), and
+  // setting up every command's options cost a headless run a tenth of its start-up.
+  // Otherwise (--help, a mistake) every one does, for the help and the messages.
+  CLI::App* named = nullptr;
+  if (argc > 1) {
+    auto matching = app.get_subcommands([&](CLI::App* cmd) { return cmd->check_name(argv[1]); });
+    if (!matching.empty()) named = matching.front();
+  }
+  auto setUp = [named](CLI::App* cmd) { return named == nullptr || named == cmd; };
+
   sf::RunOptions run;
   std::string buildFile, prefsFile, traceFormat = "text", junitFile;
   std::vector<std::string> scenarios;
   double frameRate = 0;
-  auto* runCmd = app.add_subcommand("run", "Play a scenario (or a scene) and print its trace.");
-  runCmd->add_option("SCENARIO", scenarios,
-                     "The scenario files to play, one after another in one process.");
-  runCmd
-      ->add_option("--trace-format", traceFormat,
-                   "text (default): one line per event; jsonl: one JSON object per event.")
-      ->check(CLI::IsMember({"text", "jsonl"}));
-  runCmd->add_option("--junit", junitFile,
-                     "Write a JUnit XML report here: one test case per scenario.");
-  runCmd->add_option("--build", buildFile,
-                     "The build file (default: the scenario's, or the bundled game's).");
-  runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")
-      ->check(numberIn(1.0, 10000.0));
-  runCmd->add_option("--prefs", prefsFile, "Run on this preferences store file (kept).");
-  runCmd->add_option("--scene", run.scene,
-                     "Play this scene of the build without input instead of a scenario.");
-  runCmd->add_option("--seconds", run.seconds, "With --scene: how long to play (default 10).")
-      ->check(numberIn(0.0, 86400.0));
+  std::string runView;
 
   // What a window shows, for `run --watch` and `play`.
   auto windowOptions = [](CLI::App* cmd, sf::WindowOptions& w, std::string& view) {
@@ -72,54 +78,70 @@ int main(int argc, char** argv) {
     cmd->add_flag("--mute", w.mute, "No sound.");
     cmd->add_flag("--debug", w.debug, "Start with the debug overlay (F1 toggles it).");
   };
-  std::string runView;
-  runCmd->add_flag("--watch", run.watch, "Show the run in a window; the trace is the same.");
-  windowOptions(runCmd, run.window, runView);
+  if (setUp(runCmd)) {
+    runCmd->add_option("SCENARIO", scenarios,
+                       "The scenario files to play, one after another in one process.");
+    runCmd
+        ->add_option("--trace-format", traceFormat,
+                     "text (default): one line per event; jsonl: one JSON object per event.")
+        ->check(CLI::IsMember({"text", "jsonl"}));
+    runCmd->add_option("--junit", junitFile,
+                       "Write a JUnit XML report here: one test case per scenario.");
+    runCmd->add_option("--build", buildFile,
+                       "The build file (default: the scenario's, or the bundled game's).");
+    runCmd->add_option("--frame-rate", frameRate, "Fix the frame rate for the whole run.")
+        ->check(numberIn(1.0, 10000.0));
+    runCmd->add_option("--prefs", prefsFile, "Run on this preferences store file (kept).");
+    runCmd->add_option("--scene", run.scene,
+                       "Play this scene of the build without input instead of a scenario.");
+    runCmd->add_option("--seconds", run.seconds, "With --scene: how long to play (default 10).")
+        ->check(numberIn(0.0, 86400.0));
+    runCmd->add_flag("--watch", run.watch, "Show the run in a window; the trace is the same.");
+    windowOptions(runCmd, run.window, runView);
+  }
 
   sf::PlayOptions playOptions;
   std::string playView, playDevice = "keyboard";
   double playFrameRate = 0;
-  auto* playCmd = app.add_subcommand("play", "Play the game in a window.");
-  playCmd->add_option("--scene", playOptions.scene, "Start in this scene (default: the first).");
-  playCmd->add_option("--build", playOptions.build,
-                      "The build file (default: the bundled game's).");
-  playCmd->add_option("--prefs", playOptions.prefs,
-                      "The preferences store file (default: the per-user data directory).");
-  playCmd->add_option("--frame-rate", playFrameRate, "Fix the frame rate of the game.")
-      ->check(numberIn(1.0, 10000.0));
-  playCmd->add_option("--device", playDevice, "The input device: keyboard, gamepad or touch.")
-      ->check(CLI::IsMember({"keyboard", "gamepad", "touch"}));
-  playCmd->add_option("--record", playOptions.record, "Write the session as a scenario file.");
-  playCmd->add_flag("--reload", playOptions.reload,
-                    "Check and reload the scene in the window whenever its file or its asset "
-                    "files are saved.");
-  windowOptions(playCmd, playOptions.window, playView);
+  if (setUp(playCmd)) {
+    playCmd->add_option("--scene", playOptions.scene, "Start in this scene (default: the first).");
+    playCmd->add_option("--build", playOptions.build,
+                        "The build file (default: the bundled game's).");
+    playCmd->add_option("--prefs", playOptions.prefs,
+                        "The preferences store file (default: the per-user data directory).");
+    playCmd->add_option("--frame-rate", playFrameRate, "Fix the frame rate of the game.")
+        ->check(numberIn(1.0, 10000.0));
+    playCmd->add_option("--device", playDevice, "The input device: keyboard, gamepad or touch.")
+        ->check(CLI::IsMember({"keyboard", "gamepad", "touch"}));
+    playCmd->add_option("--record", playOptions.record, "Write the session as a scenario file.");
+    playCmd->add_flag("--reload", playOptions.reload,
+                      "Check and reload the scene in the window whenever its file or its asset "
+                      "files are saved.");
+    windowOptions(playCmd, playOptions.window, playView);
+  }
 
   std::vector<std::string> checkFiles;
-  auto* checkCmd = app.add_subcommand(
-      "check", "Validate the build and every scene it names (default: the bundled game).");
-  checkCmd->add_option("FILE", checkFiles, "Build, scene or asset files to check.");
+  if (setUp(checkCmd))
+    checkCmd->add_option("FILE", checkFiles, "Build, scene or asset files to check.");
 
   std::string typeName;
-  auto* typesCmd = app.add_subcommand(
-      "types", "List the component types with their fields, operations and sequences.");
-  typesCmd->add_option("TYPE", typeName, "Show only this type.");
+  if (setUp(typesCmd)) typesCmd->add_option("TYPE", typeName, "Show only this type.");
 
   std::string schemaDir;
-  auto* schemaCmd = app.add_subcommand(
-      "schema", "Write the JSON Schemas of scene, asset, build and scenario files.");
-  schemaCmd->add_option("--out", schemaDir,
-                        "The folder to write them in (default: the source tree's schemas/).");
+  if (setUp(schemaCmd)) {
+    schemaCmd->add_option("--out", schemaDir,
+                          "The folder to write them in (default: the source tree's schemas/).");
+  }
 
   std::string bakeBuild;
-  auto* bakeCmd = app.add_subcommand(
-      "bake", "Write the baked navigation mesh of every scene that asks for one, beside it.");
-  bakeCmd->add_option("--build", bakeBuild, "The build file (default: the bundled game's).");
+  if (setUp(bakeCmd))
+    bakeCmd->add_option("--build", bakeBuild, "The build file (default: the bundled game's).");
 
   std::string demoPrefs;
-  auto* demoCmd = app.add_subcommand("demo", "Play the bundled demo and tell it as it happens.");
-  demoCmd->add_option("--prefs", demoPrefs,
-                      "The preferences store file (default: the per-user data directory).");
+  if (setUp(demoCmd)) {
+    demoCmd->add_option("--prefs", demoPrefs,
+                        "The preferences store file (default: the per-user data directory).");
+  }
 
   try {
     app.parse(argc, argv);

@@ -242,11 +242,13 @@ class TreeBuilder {
     stack_.push_back({&n, flow, children_.size(), {}});
   }
 
-  /// Room for `count` child pointers that stays where it is for the document's life.
+  /// Room for `count` child pointers that stays where it is for the document's life. The
+  /// caller fills every one, so blocks are not zeroed first (that cost a small file's read
+  /// most of its time).
   const YamlNodeData** allocateChildren(std::size_t count) {
     constexpr std::size_t kBlock = 4096;
     if (count > kBlock / 4) {
-      doc_.childBlocks.push_back(std::make_unique<const YamlNodeData*[]>(count));
+      doc_.childBlocks.push_back(std::make_unique_for_overwrite<const YamlNodeData*[]>(count));
       const YamlNodeData** out = doc_.childBlocks.back().get();
       // Keep filling the current block: move the big one before it.
       if (doc_.childBlocks.size() > 1)
@@ -254,7 +256,7 @@ class TreeBuilder {
       return out;
     }
     if (doc_.blockUsed + count > doc_.blockSize) {
-      doc_.childBlocks.push_back(std::make_unique<const YamlNodeData*[]>(kBlock));
+      doc_.childBlocks.push_back(std::make_unique_for_overwrite<const YamlNodeData*[]>(kBlock));
       doc_.blockUsed = 0;
       doc_.blockSize = kBlock;
     }

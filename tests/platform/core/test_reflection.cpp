@@ -203,6 +203,20 @@ TEST(Reflection, RegistryCreatesByName) {
   EXPECT_EQ(reg.find("Gizmo"), nullptr);
 }
 
+TEST(Reflection, RegistryListsATypeOnceWhicheverWayItWasAdded) {
+  // By its class (described on first use) and by its description, in either order.
+  TypeRegistry classFirst;
+  classFirst.add<Gadget>();
+  classFirst.add(Gadget::staticType());
+  TypeRegistry descriptionFirst;
+  descriptionFirst.add(Gadget::staticType());
+  descriptionFirst.add<Gadget>();
+  for (const TypeRegistry* reg : {&classFirst, &descriptionFirst}) {
+    EXPECT_EQ(reg->names(), (std::vector<std::string>{"Gadget"}));
+    EXPECT_EQ(reg->find("Gadget"), &Gadget::staticType());
+  }
+}
+
 namespace {
 
 /// Listens to object events and runs sequences started by name.
