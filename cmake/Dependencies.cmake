@@ -7,9 +7,23 @@ find_package(CLI11 REQUIRED)
 # (scripts/libraries, which scripts/setup runs), one prefix each. With them every native
 # target links the same static physics and navigation code, and the headless program links
 # every library it uses into itself (see src/app), so it starts without loading the C++
-# library. Without them: Debian's shared libraries.
-set(SF_NATIVE_PREFIX "" CACHE STRING
-    "Prefixes of Bullet and Recast/Detour built as static libraries (scripts/libraries); empty: Debian's shared libraries")
+# library. Not given, the first configure takes those scripts/libraries has already built on
+# this machine, if any; without them: Debian's shared libraries.
+if(NOT DEFINED CACHE{SF_NATIVE_PREFIX})
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/libraries --built
+                  OUTPUT_VARIABLE _sf_built OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE _sf_built_status ERROR_QUIET)
+  if(NOT _sf_built_status EQUAL 0)
+    set(_sf_built "")
+  endif()
+  set(SF_NATIVE_PREFIX "${_sf_built}" CACHE STRING
+      "Prefixes of Bullet and Recast/Detour built as static libraries (scripts/libraries); empty: Debian's shared libraries")
+endif()
+if(SF_NATIVE_PREFIX)
+  message(STATUS "Bullet and Recast/Detour: static, from ${SF_NATIVE_PREFIX}")
+else()
+  message(STATUS "Bullet and Recast/Detour: Debian's shared libraries (no SF_NATIVE_PREFIX)")
+endif()
 # The headless program links the C++ runtime statically when the libraries it links are
 # static too; the sanitizers' runtimes need the shared one.
 if(SF_NATIVE_PREFIX AND NOT SF_SANITIZE AND NOT SF_FUZZ)

@@ -1,9 +1,12 @@
 # The headless program and the window program beside it:
 # - a headless run maps none of the window's libraries (SDL2, OpenGL, EGL, epoxy), while the
 #   window program, run the same way, does (so the check sees them when they are there);
+# - with ONLY_C_LIBRARIES (a build whose headless program links its libraries and the C++
+#   runtime statically), a headless run maps no library but the C and maths libraries (and the dynamic loader);
 # - the headless program without the window program beside it refuses `play` with a clear
 #   message and status 2, and still runs headless.
-#   cmake -DSTREETFALL=... -DWINDOW=... -DSCENARIO=... -DSCRATCH=<folder> -P WindowProgram.cmake
+#   cmake -DSTREETFALL=... -DWINDOW=... -DSCENARIO=... -DSCRATCH=<folder> [-DONLY_C_LIBRARIES=ON]
+#         -P WindowProgram.cmake
 set(window_libraries "lib(SDL2|GL|GLX|EGL|OpenGL|epoxy)[-.]")
 
 function(loaded_libraries program out)
@@ -25,6 +28,14 @@ loaded_libraries(${STREETFALL} headless)
 if(headless MATCHES "${window_libraries}")
   string(REPLACE ";" "\n" shown "${headless}")
   message(FATAL_ERROR "a headless run maps a window library:\n${shown}")
+endif()
+if(ONLY_C_LIBRARIES)
+  foreach(init IN LISTS headless)
+    if(NOT init MATCHES "/(ld-linux[^/]*|lib(c|m)\\.so\\.6)$")
+      string(REPLACE ";" "\n" shown "${headless}")
+      message(FATAL_ERROR "a headless run maps more than the C and maths libraries:\n${shown}")
+    endif()
+  endforeach()
 endif()
 loaded_libraries(${WINDOW} windowed)
 if(NOT windowed MATCHES "libSDL2")
