@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian source packages through a private apt state, for the scripts that build libraries
 # from them (scripts/libraries for the native program, scripts/web for wasm). Source this
 # file after setting `root` (the project's folder), `cache` (the caller's cache folder) and a
@@ -58,7 +59,8 @@ fetch_source() {
 fetch_recast_tarball() {
   local tarball="$root/../shared/third_party/recastnavigation-e75adf8.tar.gz"
   local dir="$cache/src/recastnavigation-e75adf8"
-  if [ ! -f "$dir/.done" ]; then
+  # (An older extraction kept only one of the two folders: take the tarball again.)
+  if [ ! -f "$dir/.done" ] || [ ! -f "$dir/Recast/CMakeLists.txt" ]; then
     [ -f "$tarball" ] && [ -f "$tarball.sha256" ] || { say "no Recast/Detour source"; return 1; }
     local want got
     want=$(awk '{print $1; exit}' "$tarball.sha256")
@@ -70,7 +72,20 @@ fetch_recast_tarball() {
     rm -rf "$dir" "$dir.tmp"
     mkdir -p "$dir.tmp"
     tar -xzf "$tarball" -C "$dir.tmp"
-    _settle_tree "$dir"
+    # The tarball holds the Recast/ and Detour/ folders themselves, without upstream's
+    # top-level CMake file: this one builds them as that one does (its library versions,
+    # the system's install folders).
+    cat > "$dir.tmp/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.0)
+project(RecastNavigation)
+set(SOVERSION 1)
+set(VERSION 1.0.0)
+include(GNUInstallDirs)
+add_subdirectory(Detour)
+add_subdirectory(Recast)
+CMAKE
+    mv "$dir.tmp" "$dir"
+    touch "$dir/.done"
   fi
   echo "$dir"
 }

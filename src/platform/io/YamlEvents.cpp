@@ -246,9 +246,10 @@ class TreeBuilder {
   /// caller fills every one, so blocks are not zeroed first (that cost a small file's read
   /// most of its time).
   const YamlNodeData** allocateChildren(std::size_t count) {
+    using Block = std::unique_ptr<const YamlNodeData*[]>;  // `new T[n]` leaves them unset
     constexpr std::size_t kBlock = 4096;
     if (count > kBlock / 4) {
-      doc_.childBlocks.push_back(std::make_unique_for_overwrite<const YamlNodeData*[]>(count));
+      doc_.childBlocks.push_back(Block(new const YamlNodeData*[count]));
       const YamlNodeData** out = doc_.childBlocks.back().get();
       // Keep filling the current block: move the big one before it.
       if (doc_.childBlocks.size() > 1)
@@ -256,7 +257,7 @@ class TreeBuilder {
       return out;
     }
     if (doc_.blockUsed + count > doc_.blockSize) {
-      doc_.childBlocks.push_back(std::make_unique_for_overwrite<const YamlNodeData*[]>(kBlock));
+      doc_.childBlocks.push_back(Block(new const YamlNodeData*[kBlock]));
       doc_.blockUsed = 0;
       doc_.blockSize = kBlock;
     }
