@@ -1,6 +1,7 @@
 // Frame cost of a scene with N objects carrying 3 behaviours each, 100 running timed
-// sequences and per-frame counts of 3 tags; the heap allocations of a steady frame; and the
-// same work as a contiguous sweep over plain arrays, the limit the frame is measured against.
+// sequences and per-frame counts of 3 tags; the heap allocations of a steady frame; the same
+// work as a contiguous sweep over plain arrays, the limit the frame is measured against; and
+// as one virtual call per component on bare classes, the floor of calling each component.
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +122,70 @@ void BM_ContiguousSweep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
 }
 BENCHMARK(BM_ContiguousSweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor of calling each component once: the same behaviours as bare classes of the same
+// size as the runtime's components, one array per class, each reached through one virtual
+// call from a list in the frame's interleaved order, with no objects' flags, sequences or
+// tag counts. The frame cannot be faster than this while it makes one call per component.
+struct BareRuntime {
+  double delta = 1.0 / 60.0;
+};
+struct BareObject {
+  Vec3 position{0.0f};
+};
+struct BareComponent {
+  virtual ~BareComponent() = default;
+  virtual void onUpdate() = 0;
+  std::uint32_t slot = 0, flags = 0;
+  BareObject* object = nullptr;
+  BareRuntime* runtime = nullptr;
+};
+struct BareSpinner final : BareComponent {
+  float angle = 0;
+  void onUpdate() override { angle += static_cast<float>(runtime->delta) * 90.0f; }
+};
+struct BareMover final : BareComponent {
+  void onUpdate() override {
+    Vec3 p = object->position;
+    p.x += 0.01f;
+    if (p.x > 10) p.x = 0;
+    object->position.x = p.x;
+    object->position.y = p.y;
+    object->position.z = p.z;
+  }
+};
+struct BareWatcher final : BareComponent {
+  int total = 0;
+  bool counts = false;
+  void onUpdate() override {
+    if (counts) ++total;
+  }
+};
+
+void BM_CallFloor(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  BareRuntime runtime;
+  std::vector<BareObject> objects(n);
+  std::vector<BareSpinner> spinners(n);
+  std::vector<BareMover> movers(n);
+  std::vector<BareWatcher> watchers(n);
+  std::vector<BareComponent*> calls;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (BareComponent* c :
+         {static_cast<BareComponent*>(&spinners[i]), static_cast<BareComponent*>(&movers[i]),
+          static_cast<BareComponent*>(&watchers[i])}) {
+      c->object = &objects[i];
+      c->runtime = &runtime;
+      calls.push_back(c);
+    }
+  }
+  for (auto _ : state) {
+    for (BareComponent* c : calls) c->onUpdate();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 3);
+}
+BENCHMARK(BM_CallFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Counting tagged objects costs the tagged objects, not all objects.
 void BM_CountTag(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include "app/Schemas.h"
 #include "platform/core/Component.h"
 #include "platform/core/Diagnostics.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/io/GameBuild.h"
@@ -195,6 +196,11 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
   if (files.size() == 1 && options.junit.empty())
     return playOne(options, files[0], out, err, view).status;
 
+  std::string refused;
+  if (!options.junit.empty() && !outputFileAllowed(options.junit, refused)) {
+    err << "streetfall: the report: " << refused << "\n";
+    return 2;
+  }
   std::vector<JunitCase> cases;
   int status = 0;
   for (const std::filesystem::path& file : files) {
@@ -218,11 +224,9 @@ int runCommand(const RunOptions& options, std::ostream& out, std::ostream& err,
     cases.push_back(std::move(c));
   }
   if (!options.junit.empty()) {
-    std::ofstream report(options.junit, std::ios::binary | std::ios::trunc);
-    report << junitReport("streetfall run", cases);
-    report.close();
-    if (!report) {
-      err << "streetfall: cannot write the report " << options.junit.string() << "\n";
+    std::string error;
+    if (!writeOutputFile(options.junit, junitReport("streetfall run", cases), error)) {
+      err << "streetfall: the report: " << error << "\n";
       return 2;
     }
   }
@@ -319,6 +323,11 @@ int schemaCommand(const std::filesystem::path& dir, std::ostream& out, std::ostr
   }
   for (const SchemaFile& schema : makeSchemas(TypeRegistry::global())) {
     const std::filesystem::path file = folder / schema.name;
+    std::string error;
+    if (!outputFileAllowed(file, error)) {  // before reading it: a pipe would block the read
+      err << "streetfall: " << error << "\n";
+      return 2;
+    }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream old;
     old << in.rdbuf();
@@ -326,11 +335,8 @@ int schemaCommand(const std::filesystem::path& dir, std::ostream& out, std::ostr
       out << file.string() << " is up to date\n";
       continue;
     }
-    std::ofstream written(file, std::ios::binary | std::ios::trunc);
-    written << schema.text;
-    written.close();
-    if (!written) {
-      err << "streetfall: cannot write " << file.string() << "\n";
+    if (!writeOutputFile(file, schema.text, error)) {
+      err << "streetfall: " << error << "\n";
       return 2;
     }
     out << "wrote " << file.string() << "\n";

@@ -5,8 +5,10 @@ expectation placed FILE:LINE, an unreadable one as an error; each with its trace
 
     check_junit.py STREETFALL REPORT PASSING FAILING BROKEN
 """
+import os
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 streetfall, report, passing, failing, broken = sys.argv[1:6]
@@ -39,4 +41,19 @@ if error is None or "unknown step 'wiat'" not in error.get("message"):
 for c in cases:
     if float(c.get("time")) < 0 or not c.get("classname"):
         sys.exit(f"case attributes {c.attrib}")
-print("3 cases reported")
+# A report path that is not a regular file is refused before anything is played: a named
+# pipe with no reader would otherwise block the run at its end, and a device lose the report.
+with tempfile.TemporaryDirectory() as folder:
+    pipe = os.path.join(folder, "report.xml")
+    os.mkfifo(pipe)
+    for target in (pipe, "/dev/full", folder):
+        try:
+            done = subprocess.run([streetfall, "run", passing, "--junit", target],
+                                  capture_output=True, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            sys.exit(f"--junit {target}: the run blocked")
+        if done.returncode != 2 or f"'{target}': not a regular file" not in done.stderr:
+            sys.exit(f"--junit {target}: exit {done.returncode}\n{done.stderr}")
+        if done.stdout:
+            sys.exit(f"--junit {target}: a scenario was played\n{done.stdout}")
+print("3 cases reported; paths that are not files refused")

@@ -14,6 +14,10 @@ void Behaviour::describe(TypeBuilder<Behaviour>& t) {
   t.markBehaviour();
 }
 
+// The frame reads the components it calls and little else: keep the base small (its
+// per-scene bookkeeping lives in the scene's records).
+static_assert(sizeof(Component) <= 32 || sizeof(void*) < 8);
+
 Component::~Component() = default;
 
 Scene& Component::scene() const { return object_->scene(); }

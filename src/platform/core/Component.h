@@ -111,23 +111,22 @@ class Component : public Referenceable {
   using SequenceMember = Sequence (Component::*)();
   std::string_view sequenceName(SequenceMember member) const;
 
+  // Its record in its scene (its place in each dispatch list, the ends of the list of
+  // sequences it runs) and its flags share the four bytes beside the base's slot index, and
+  // the record itself is kept by the scene: the base is 32 bytes. A frame that calls every
+  // component reads its components' memory and little else, so a smaller component is a
+  // faster frame once a scene outgrows the caches.
+  static constexpr std::uint32_t kNoRecord = 0xffffffu;
+  std::uint32_t record_ : 24 = kNoRecord;
+  std::uint32_t enabled_ : 1 = true;
+  std::uint32_t woken_ : 1 = false;
+  std::uint32_t started_ : 1 = false;
+  std::uint32_t enableCalled_ : 1 = false;  // onEnable ran and onDisable has not yet
+  std::uint32_t startQueued_ : 1 = false;
+  std::uint32_t destroying_ : 1 = false;
+  std::uint32_t destroyed_ : 1 = false;
   SceneObject* object_ = nullptr;
   Runtime* runtime_ = nullptr;
-  // One byte of flags: with them, the base is 56 bytes, and a small component fits in one
-  // cache line of its pool.
-  bool enabled_ : 1 = true;
-  bool woken_ : 1 = false;
-  bool started_ : 1 = false;
-  bool enableCalled_ : 1 = false;  // onEnable ran and onDisable has not yet
-  bool startQueued_ : 1 = false;
-  bool destroying_ : 1 = false;
-  bool destroyed_ : 1 = false;
-  // Its place in the scene's dispatch list of each step its type overrides (update,
-  // physics step, after-update; ~0: in none).
-  std::uint32_t dispatchIndex_[3] = {0xffffffffu, 0xffffffffu, 0xffffffffu};
-  // The scheduler's slots of the first and last sequence this component runs (none: ~0).
-  std::uint32_t firstSequence_ = 0xffffffffu;
-  std::uint32_t lastSequence_ = 0xffffffffu;
 };
 
 /// A component with an authored enabled flag.

@@ -24,6 +24,8 @@ class HandleRegistry {
  public:
   static SlotId acquire(Referenceable* target);
   static void release(SlotId id);
+  /// The current generation of the slot at `index` (a live instance's own).
+  static std::uint32_t generationOf(std::uint32_t index) { return slots()[index].generation; }
   /// The live target of `id`, or null when unset or dead.
   static Referenceable* resolve(SlotId id) {
     auto& s = slots();
@@ -44,15 +46,17 @@ class HandleRegistry {
 /// Base of everything a `Ref` can point at. Not copyable: identity is the slot.
 class Referenceable {
  public:
-  Referenceable() : slot_(HandleRegistry::acquire(this)) {}
+  Referenceable() : slot_(HandleRegistry::acquire(this).index) {}
   Referenceable(const Referenceable&) = delete;
   Referenceable& operator=(const Referenceable&) = delete;
-  virtual ~Referenceable() { HandleRegistry::release(slot_); }
+  virtual ~Referenceable() { HandleRegistry::release(slotId()); }
 
-  SlotId slotId() const { return slot_; }
+  /// Its slot's generation lives in the registry, which changes it only when this releases
+  /// the slot: the instance keeps only the index, four bytes a derived class may use.
+  SlotId slotId() const { return SlotId{slot_, HandleRegistry::generationOf(slot_)}; }
 
  private:
-  SlotId slot_;
+  std::uint32_t slot_;
 };
 
 }  // namespace sf

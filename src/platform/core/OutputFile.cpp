@@ -9,18 +9,28 @@
 
 namespace sf {
 
+namespace {
+bool refuse(const std::filesystem::path& file, const std::string& why, std::string& error) {
+  error = "cannot write '" + file.string() + "': " + why;
+  return false;
+}
+}  // namespace
+
+bool outputFileAllowed(const std::filesystem::path& file, std::string& error) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return refuse(file, "not a regular file", error);
+  return true;
+}
+
 bool writeOutputFile(const std::filesystem::path& file, std::string_view bytes,
                      std::string& error) {
-  const std::string name = "'" + file.string() + "'";
-  auto fail = [&](const std::string& why) {
-    error = "cannot write " + name + ": " + why;
-    return false;
-  };
+  auto fail = [&](const std::string& why) { return refuse(file, why, error); };
+  if (!outputFileAllowed(file, error)) return false;
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
   // Without blocking, in case a pipe took the file's place since the check.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                        0666);
+  const int fd =
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return fail(std::strerror(errno));
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

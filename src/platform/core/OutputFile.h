@@ -13,7 +13,10 @@ namespace sf {
 /// Writes `bytes` to `file`, replacing its contents. False, with `error` saying why (the
 /// path and the reason), when what is at `file` is not a regular file, or the file cannot
 /// be opened, written in full or closed (a full disk reports there).
-bool writeOutputFile(const std::filesystem::path& file, std::string_view bytes,
-                     std::string& error);
+bool writeOutputFile(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+/// Whether `file` may be written later (a regular file or nothing yet): a command that
+/// writes its output at the end asks first, so it refuses before doing its work. False, with
+/// `error` saying why, as `writeOutputFile` would.
+bool outputFileAllowed(const std::filesystem::path& file, std::string& error);
 
 }  // namespace sf

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Component.h"
 #include "platform/core/Runtime.h"
@@ -9,7 +10,7 @@
 namespace sf {
 
 namespace {
-constexpr std::uint32_t kUnlisted = 0xffffffffu;
+constexpr std::uint32_t kUnlisted = ComponentRecord::kNone;
 }
 
 Scene::Scene(Runtime& runtime, std::string name)
@@ -137,9 +138,10 @@ void Scene::activeFlagChanged(SceneObject& o) {
 
 void Scene::refreshReady(Component& c) {
   const std::uint8_t ready = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->active_;
+  if (c.record_ == Component::kNoRecord) return;  // no longer listed anywhere
+  const ComponentRecord& r = record(c);
   for (unsigned step = 0; step < 3; ++step)
-    if (c.dispatchIndex_[step] != kUnlisted)
-      dispatch_[step].setReady(c.dispatchIndex_[step], ready);
+    if (r.dispatchIndex[step] != kUnlisted) dispatch_[step].setReady(r.dispatchIndex[step], ready);
 }
 
 void Scene::wakeAndEnable(Component& c) {
@@ -182,22 +184,46 @@ void Scene::DispatchList::add(Component& c, std::uint32_t& index) {
   entries.push_back(reinterpret_cast<std::uintptr_t>(&c));  // not ready: not started yet
 }
 
-void Scene::DispatchList::compact(unsigned step) {
+void Scene::DispatchList::compact(unsigned step, std::vector<ComponentRecord>& records) {
   std::uint32_t kept = 0;
   for (std::uint32_t i = 0; i < entries.size(); ++i) {
     const std::uintptr_t entry = entries[i];
     if (!entry) continue;
     entries[kept] = entry;
-    component(entry)->dispatchIndex_[step] = kept++;
+    records[component(entry)->record_].dispatchIndex[step] = kept++;
   }
   entries.resize(kept);
 }
 
+void Scene::takeRecord(Component& c) {
+  if (c.record_ != Component::kNoRecord) return;
+  if (!freeRecords_.empty()) {
+    c.record_ = freeRecords_.back();
+    freeRecords_.pop_back();
+    records_[c.record_] = ComponentRecord{};
+  } else {
+    if (records_.size() >= Component::kNoRecord)
+      throw std::length_error("a scene holds at most 16,777,214 components at once");
+    c.record_ = static_cast<std::uint32_t>(records_.size());
+    records_.emplace_back();
+  }
+}
+
+void Scene::releaseRecord(Component& c) {
+  if (c.record_ == Component::kNoRecord) return;
+  freeRecords_.push_back(c.record_);
+  c.record_ = Component::kNoRecord;
+}
+
+// A dispatch list per step bit, in the same order.
+static_assert(kStepUpdate == 1 && kStepPhysics == 2 && kStepAfterUpdate == 4);
+
 void Scene::listComponent(Component& c) {
+  takeRecord(c);
   const unsigned steps = c.type().steps;
-  if (steps & kStepUpdate) dispatch_[0].add(c, c.dispatchIndex_[0]);
-  if (steps & kStepPhysics) dispatch_[1].add(c, c.dispatchIndex_[1]);
-  if (steps & kStepAfterUpdate) dispatch_[2].add(c, c.dispatchIndex_[2]);
+  ComponentRecord& r = record(c);
+  for (unsigned step = 0; step < 3; ++step)
+    if (steps & (1u << step)) dispatch_[step].add(c, r.dispatchIndex[step]);
   allComponents_.push_back(&c);
 }
 
@@ -443,12 +469,14 @@ void Scene::forgetComponent(Component& c) {
     for (auto& p : list)
       if (p == &c) p = nullptr;
   };
+  ComponentRecord& r = record(c);
   for (unsigned step = 0; step < 3; ++step) {
-    std::uint32_t& index = c.dispatchIndex_[step];
+    std::uint32_t& index = r.dispatchIndex[step];
     if (index == kUnlisted) continue;
     dispatch_[step].entries[index] = 0;
     index = kUnlisted;
   }
+  releaseRecord(c);
   drop(allComponents_);
   if (c.startQueued_) drop(pendingStarts_);
   listsDirty_ = true;
@@ -494,7 +522,7 @@ void Scene::flushDestroyed() {
   destroyQueue_.clear();
   if (listsDirty_) {
     auto compact = [](std::vector<Component*>& list) { std::erase(list, nullptr); };
-    for (unsigned step = 0; step < 3; ++step) dispatch_[step].compact(step);
+    for (unsigned step = 0; step < 3; ++step) dispatch_[step].compact(step, records_);
     compact(allComponents_);
     compact(pendingStarts_);
     listsDirty_ = false;
@@ -522,15 +550,17 @@ static_assert(alignof(Component) >= 2);
 template <bool kFetchAhead, class Step>
 void Scene::callRange(DispatchList& list, size_t first, size_t last, Step step) {
   // The array is read again after every call: a handler may have added components and moved
-  // it. When fetching ahead, each component is fetched a few dozen entries before its call,
-  // and its object's transform half as far ahead, once the component that points to it has
-  // arrived: on a large scene those first reads are the ones that miss the cache.
-  constexpr size_t kAhead = 32;
+  // it. When fetching ahead, each component is fetched a couple of hundred entries
+  // before its call and its object's transform a hundred and twenty-eight before, once the
+  // component that points to it has arrived: on a scene larger than the caches those first
+  // reads are the ones that miss, and a memory read takes as long as a few hundred calls.
+  constexpr size_t kAhead = 192;
+  constexpr size_t kObjectAhead = 128;
   for (size_t i = first; i < last; ++i) {
     const std::uintptr_t* entries = list.entries.data();
     if (kFetchAhead && i + kAhead < last) {
       __builtin_prefetch(DispatchList::component(entries[i + kAhead]));
-      if (Component* soon = DispatchList::component(entries[i + kAhead / 2]))
+      if (Component* soon = DispatchList::component(entries[i + kObjectAhead]))
         __builtin_prefetch(&soon->object_->localPosition_);
     }
     const std::uintptr_t entry = entries[i];

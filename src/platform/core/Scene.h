@@ -41,6 +41,17 @@ struct SceneTagEntry {
   int active = 0;
 };
 
+/// What a scene keeps for each of its components beside the component rather than in it:
+/// its place in the dispatch list of each step its type overrides (update, physics step,
+/// after-update; ~0: in none) and the scheduler's slots of the first and last sequence it
+/// runs (~0: none).
+struct ComponentRecord {
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t dispatchIndex[3] = {kNone, kNone, kNone};
+  std::uint32_t firstSequence = kNone;
+  std::uint32_t lastSequence = kNone;
+};
+
 class Scene {
  public:
   Scene(Runtime& runtime, std::string name);
@@ -121,6 +132,13 @@ class Scene {
  private:
   friend class SceneObject;
   friend class Component;
+  friend class SequenceScheduler;
+
+  /// The record of a component of this scene. The reference lasts until the next component
+  /// is added: read it again after anything that may add one.
+  ComponentRecord& record(const Component& c) { return records_[c.record_]; }
+  void takeRecord(Component& c);
+  void releaseRecord(Component& c);
 
   SceneObject& make(std::string name, SceneObject* parent, bool isTemplate);
   void refreshActive(SceneObject& object);
@@ -172,8 +190,8 @@ class Scene {
     static Component* component(std::uintptr_t entry) {
       return reinterpret_cast<Component*>(entry & ~kReady);
     }
-    /// Drops the removed components, keeping the order and each one's index.
-    void compact(unsigned step);
+    /// Drops the removed components, keeping the order and each one's index in `records`.
+    void compact(unsigned step, std::vector<ComponentRecord>& records);
   };
   template <class Step>
   void dispatch(DispatchList& list, Step step);
@@ -195,6 +213,9 @@ class Scene {
   std::vector<SceneObject*> activating_;  // objects marked active, waiting for their wake
   bool listsDirty_ = false;
   std::vector<SlotId> destroyQueue_;
+  // Before the scheduler, which reads them as it ends its sequences on the way out.
+  std::vector<ComponentRecord> records_;
+  std::vector<std::uint32_t> freeRecords_;
   SequenceScheduler sequences_;
   std::vector<std::unique_ptr<SceneSystem>> systemsBySlot_;
   std::vector<SceneSystem*> systems_;

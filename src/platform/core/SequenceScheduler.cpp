@@ -189,27 +189,31 @@ void SequenceScheduler::link(std::uint32_t slot) {
   Entry& e = entries_[slot];
   Component* owner = e.owner;
   if (!owner) return;
-  e.prev = owner->lastSequence_;
+  scene_.takeRecord(*owner);  // a component not yet listed in the scene gets its record now
+  ComponentRecord& r = scene_.record(*owner);
+  e.prev = r.lastSequence;
   e.next = kNone;
-  if (owner->lastSequence_ != kNone)
-    entries_[owner->lastSequence_].next = slot;
+  if (r.lastSequence != kNone)
+    entries_[r.lastSequence].next = slot;
   else
-    owner->firstSequence_ = slot;
-  owner->lastSequence_ = slot;
+    r.firstSequence = slot;
+  r.lastSequence = slot;
 }
 
 void SequenceScheduler::unlink(std::uint32_t slot) {
   Entry& e = entries_[slot];
   Component* owner = e.owner;
   if (!owner) return;
+  // A component that has left the scene has no record left; its neighbours still link.
+  ComponentRecord* r = owner->record_ != Component::kNoRecord ? &scene_.record(*owner) : nullptr;
   if (e.prev != kNone)
     entries_[e.prev].next = e.next;
-  else
-    owner->firstSequence_ = e.next;
+  else if (r)
+    r->firstSequence = e.next;
   if (e.next != kNone)
     entries_[e.next].prev = e.prev;
-  else
-    owner->lastSequence_ = e.prev;
+  else if (r)
+    r->lastSequence = e.prev;
   e.prev = e.next = kNone;
 }
 
@@ -349,7 +353,8 @@ void SequenceScheduler::stopAllOf(const Component* owner) {
   // Only the sequences that run now; the list is in start order, so newer ones (started
   // by a destructor on the way) come last and are left alone.
   const std::uint64_t bound = nextOrder_;
-  std::uint32_t slot = owner->firstSequence_;
+  if (owner->record_ == Component::kNoRecord) return;
+  std::uint32_t slot = scene_.record(*owner).firstSequence;
   while (slot != kNone) {
     Entry& e = entries_[slot];
     if (e.order >= bound) break;
@@ -360,7 +365,7 @@ void SequenceScheduler::stopAllOf(const Component* owner) {
       continue;
     }
     finish(slot, true, nullptr);
-    slot = owner->firstSequence_;  // finishing may have changed the list
+    slot = scene_.record(*owner).firstSequence;  // finishing may have changed the list
   }
 }
 
@@ -409,7 +414,8 @@ std::uint32_t SequenceScheduler::takeJoined(std::uint32_t slot) {
 int SequenceScheduler::count(const Component* owner) const {
   if (!owner) return live_ - cancelled_;
   int n = 0;
-  for (std::uint32_t s = owner->firstSequence_; s != kNone; s = entries_[s].next)
+  if (owner->record_ == Component::kNoRecord) return 0;
+  for (std::uint32_t s = scene_.record(*owner).firstSequence; s != kNone; s = entries_[s].next)
     if (!entries_[s].cancelled) ++n;
   return n;
 }
@@ -487,7 +493,10 @@ void SequenceScheduler::stopAll() {
   for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
     Entry& e = entries_[slot];
     if (!e.live) continue;
-    if (e.owner) e.owner->firstSequence_ = e.owner->lastSequence_ = kNone;
+    if (e.owner && e.owner->record_ != Component::kNoRecord) {
+      ComponentRecord& r = scene_.record(*e.owner);
+      r.firstSequence = r.lastSequence = kNone;
+    }
     e.prev = e.next = kNone;
     frames.push_back(e.handle);
     release(slot);

@@ -327,8 +327,7 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path, int
   };
   // A failure for lack of write access on an existing store opens it read-only instead;
   // one for a passing reason (a full disk) too, and writing is tried again later.
-  auto sqliteFail = [&](int code, const char* what) {
-    std::string why = message(code, what);
+  auto sqliteFailWith = [&](int code, std::string why) {
     if (exists && (noWriteAccess(code) || passingIoError(code))) {
       closeWith(Outcome::Refused, {});
       OpenResult read = tryOpenReadOnly(path, std::move(why));
@@ -336,6 +335,9 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path, int
       return read;
     }
     return closeWith(fileIsBad(code) ? Outcome::Bad : Outcome::Refused, std::move(why));
+  };
+  auto sqliteFail = [&](int code, const char* what) {
+    return sqliteFailWith(code, message(code, what));
   };
   if (rc != SQLITE_OK) return sqliteFail(rc, "open failed");
   sqlite3_extended_result_codes(db_.get(), 1);
@@ -363,8 +365,16 @@ PreferencesStore::OpenResult PreferencesStore::tryOpen(const fs::path& path, int
   if (empty) {
     rc = sqlite3_exec(db_.get(), kCreateSql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+      // The reason is read first: the ROLLBACK's own message would take its place.
+      std::string why = message(rc, "cannot create the table");
       sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-      return sqliteFail(rc, "cannot create the table");
+      // Another program holds the new file's lock: as with a store locked later, the changes
+      // wait in memory and are written once it can be.
+      if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        closeWith(Outcome::Refused, {});
+        return {Outcome::ReadOnly, std::move(why), true};
+      }
+      return sqliteFailWith(rc, std::move(why));
     }
   }
 

@@ -751,7 +751,8 @@ void DrawListBuilder::addSpeakerMarks(const UiLayout& layout, const SceneObject&
 void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect, DrawList& out) {
   ScreenRect screen = toScreen(rect);
   // The HUD: an aim canvas (reticle, ammunition) and the goal line, left off while a covering
-  // panel shows; the current reticle is a cross.
+  // panel shows; the aim canvas is left off too while a cut-scene's camera shows the scene,
+  // with the rest of the player's HUD. The current reticle is a cross.
   // Only a group (an element with children) is asked for an aim canvas: that cast goes
   // across the class tree.
   const AimReticle* aim = nullptr;
@@ -762,7 +763,7 @@ void DrawListBuilder::layoutElement(SceneObject& element, const LayoutRect& rect
       return;
     }
   }
-  if (aim && covered_) return;
+  if (aim && (covered_ || cutScene_)) return;
   if (aim_ && &element == aim_->reticleObject()) {
     addReticle(*aim_, screen, out);
     return;

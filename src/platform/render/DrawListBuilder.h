@@ -26,7 +26,7 @@
 // an aim canvas's reticle is a cross, green when the aim is valid and red when not. A
 // GoalLine shows on a dark strip. While a covering panel shows (an outcome panel, the end),
 // the HUD leaves off: the aim canvas with the ammunition, the goal line, health and minimap;
-// while a cut-scene's camera shows the scene, the player's health and minimap do. A panel
+// while a cut-scene's camera shows the scene, the aim canvas, health and minimap do. A panel
 // (a backing with elements on it) never lies over another one: a canvas's element laid out
 // before it with a panel under it is left off, whole, while it shows; a dialogue panel that
 // holds the player's input (an InputLock) leaves off in the same way the groups of controls

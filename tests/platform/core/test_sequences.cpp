@@ -432,6 +432,24 @@ TEST(ManySequences, HidingOrRemovingOneComponentEndsOnlyItsOwn) {
             (std::vector<Recorder::Event>{{12, 1}, {14, 1}, {0, 30}, {3, 30}, {6, 30}, {9, 30}}));
 }
 
+TEST(ManySequences, AComponentAddedWhereOneWasRemovedStartsWithNoneOfItsSequences) {
+  ManyTest t;
+  for (int i = 0; i < 6; ++i) t.recorders[static_cast<size_t>(i % 3)]->run(i, W::Seconds, 0.5);
+  SceneObject& object = t.recorders[2]->sceneObject();
+  t.rt.scene()->destroy(*t.recorders[2]);
+  t.frames(1);
+  // The scene reuses the removed component's bookkeeping for the next one it lists.
+  auto& fresh = object.addComponent<Recorder>();
+  fresh.events = &t.events;
+  EXPECT_EQ(t.scheduler().count(&fresh), 0);
+  fresh.run(100, W::Seconds, 0.5);
+  EXPECT_EQ(t.scheduler().count(&fresh), 1);
+  EXPECT_EQ(t.scheduler().count(t.recorders[0]), 2);
+  t.frames(40);
+  EXPECT_EQ(t.events,
+            (std::vector<Recorder::Event>{{0, 30}, {1, 30}, {3, 30}, {4, 30}, {100, 31}}));
+}
+
 TEST(ManySequences, UnscaledWaitsRunWhileTimeStandsStill) {
   ManyTest t;
   Recorder& r = *t.recorders[0];

@@ -462,6 +462,33 @@ TEST(PreferencesStore, LockedStoreCostsLittleAndWritesItsValuesLater) {
   EXPECT_EQ(reports.lines.size(), 2u);
 }
 
+TEST(PreferencesStore, AStoreLockedWhileItIsMadeSaysSoAndWritesItsValuesLater) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.sqlite3";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Reports reports;
+  {
+    PreferencesStore store(file, reports.sink());
+    store.setInt("coins", 3);
+    EXPECT_EQ(store.getInt("coins"), 3);
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setString("savelevel", "level2");  // the lock is gone: both are written
+    EXPECT_EQ(store.pendingWrites(), 0u);
+  }
+  sqlite3_close(other);
+  PreferencesStore reopened(file);
+  EXPECT_EQ(reopened.getInt("coins"), 3);
+  EXPECT_EQ(reopened.getString("savelevel"), "level2");
+  std::string said;
+  for (const std::string& line : reports.lines) said += line + "\n";
+  EXPECT_NE(said.find("cannot create the table: database is locked"), std::string::npos) << said;
+  EXPECT_NE(said.find("changes will be written once it can be"), std::string::npos) << said;
+  EXPECT_EQ(said.find("cannot rollback"), std::string::npos) << said;
+}
+
 TEST(PreferencesStore, ChangesStillUnwrittenAtCloseAreNamedAndNothingIsReportedAfter) {
   TempDir dir;
   const fs::path file = dir / "prefs.sqlite3";

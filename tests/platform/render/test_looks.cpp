@@ -420,6 +420,35 @@ TEST_F(LooksTest, TheGoalLineFollowsItsCountAndTheHudGoesUnderACoveringPanel) {
   EXPECT_EQ(builder.minimapRect().w, 0.0f) << "the minimap under the outcome panel";
 }
 
+TEST_F(LooksTest, ACutScenesCameraLeavesOffTheAimCanvasWithThePlayersHealthAndMinimap) {
+  const Vec4 green{0.35f, 1.0f, 0.45f, 1.0f};
+  auto reticleShown = [&] {
+    return std::any_of(list.ui.begin(), list.ui.end(),
+                       [&](const UiItem& u) { return u.kind == UiKind::Rect && u.color == green; });
+  };
+  aim->valid = true;
+  SceneObject& cutCamera = rt.scene()->createObject("Cut Camera");
+  cutCamera.setPosition(Vec3{6.0f, 2.0f, 0.0f});
+  cutCamera.addComponent<Camera>();
+  SceneObject& main = *rt.scene()->findWithTag("MainCamera");
+  frames(1);
+  build();
+  ASSERT_TRUE(reticleShown()) << "the main camera shows the scene: the whole HUD";
+
+  main.setActive(false);
+  frames(1);
+  build();
+  EXPECT_FALSE(reticleShown()) << "the aim canvas under the cut-scene's camera";
+  EXPECT_FALSE(anyTextSaying("HP"));
+  EXPECT_EQ(builder.minimapRect().w, 0.0f);
+  EXPECT_TRUE(anyTextSaying("Targets left: 2")) << "the goal line stays";
+
+  main.setActive(true);
+  frames(1);
+  build();
+  EXPECT_TRUE(reticleShown());
+}
+
 TEST_F(LooksTest, ASteadyFrameWithFiguresAndHudAllocatesNothing) {
   stander->getComponent<Health>()->health = 50.0f;
   for (int i = 0; i < 3; ++i) {
